@@ -1,0 +1,94 @@
+#pragma once
+// The display settings record, its settings JSON form and the settings file.
+//
+// TDisplayInfo holds one display's settings as the tool edits, stores and sends them; DisplayInfo
+// is the one process-wide record. A settings JSON text fills the record member by member in
+// document order; the settings file the tool writes carries nine of the keys.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "support/types.h"
+
+namespace vistrel {
+
+struct TDisplayInfo {
+  uint8_t temp1 = 0;
+  uint8_t Baud_Rate = 0;
+  uint8_t temp2 = 0;
+  uint8_t Char_No = 0;
+  uint8_t Expand_Char_No = 0;
+  uint8_t Comm_No = 0;
+  ByteString wel_mess1;
+  ByteString wel_mess2;
+  int32_t font_Foreground_color_565 = 0;
+  int32_t font_Background_color_565 = 0;
+  int32_t font_Foreground_color_888 = 0;
+  int32_t font_Background_color_888 = 0;
+  uint8_t back_light = 0;
+  uint8_t back_light_set = 0;
+  uint16_t pic_reg = 0;
+  uint8_t pic_reg_lo = 0;
+  uint8_t pic_reg_hi = 0;
+  uint8_t line_mode = 0;
+  int32_t bm_back_rgb_565 = 0;
+  int32_t bm_font_rgb_565 = 0;
+  int32_t tp_back_rgb_565 = 0;
+  int32_t tp_font_rgb_565 = 0;
+  int32_t bm_back_rgb_888 = 0;
+  int32_t bm_font_rgb_888 = 0;
+  int32_t tp_back_rgb_888 = 0;
+  int32_t tp_font_rgb_888 = 0;
+  uint8_t tp_mode = 0;
+  ByteString main_str;
+  uint8_t into_lun_bo = 0;
+  uint8_t lun_time = 0;
+};
+
+extern TDisplayInfo DisplayInfo;
+
+// The built-in default settings text (490 characters).
+WideText DefaultSettingsJson();
+
+// The messages the settings readers surface.
+inline constexpr char16_t kGetSettingsError[] = u"Get Settings Error!";
+inline constexpr char16_t kParsingFailed[] = u"Parsing failed!";
+
+// The text does not parse as JSON ("Parsing failed!").
+class SettingsParseError : public std::runtime_error {
+ public:
+  SettingsParseError() : std::runtime_error("Parsing failed!") {}
+};
+// The text parses but cannot be read into the record: the top level is not an object, or an
+// integer key holds something else. The message is the error's own text.
+class SettingsValueError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Trims codes 0..32 from both ends and checks that the text parses as JSON; raises
+// SettingsParseError when it does not.
+void ParseSettingsJson(const WideText& json);
+// Reads the members of a settings JSON text into the record, in document order (reading rules
+// 1 to 5). Raises SettingsParseError when the text does not parse, SettingsValueError when a
+// member cannot be read; fields read before the failing member keep their new values.
+// Does not derive back_light_set.
+void ReadSettingsJson(const WideText& json, TDisplayInfo& record);
+
+// The settings file's text: the nine members, four-blank indent, CR LF, no final line break.
+// Welcome lines are read as characters of the given ANSI code page.
+WideText SettingsFileText(const TDisplayInfo& record, int ansi_code_page);
+// config -> config.ini, config.txt -> config.ini; config.ini stays.
+std::string FixSettingsFileName(const std::string& path);
+// Writes the text in the ANSI code page through a temporary file renamed over the target.
+// False with the file error's text when it cannot be written.
+bool WriteSettingsFile(const std::string& path, const TDisplayInfo& record, int ansi_code_page,
+                       WideText& error);
+
+// Brightness mappings: back_light read from JSON to the level 1..4, and a level 1..4 to the
+// back_light stored (0 when the level is not 1..4: the caller keeps the old value).
+uint8_t BrightnessLevelForBackLight(uint8_t back_light);
+uint8_t BackLightForBrightnessLevel(uint8_t level);
+
+}  // namespace vistrel

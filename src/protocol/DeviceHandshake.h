@@ -1,0 +1,13 @@
+#pragma once
+// The challenge-response that proves the display: a random 16-character challenge enciphered under
+// key A goes out after 02 07 13; the display must answer it enciphered under key B. LinkPort is
+// opened when closed and is always closed again when the handshake returns.
+
+#include "support/types.h"
+
+namespace vistrel {
+
+// True and "OK" when the display answered correctly; otherwise false and the reason.
+bool DeviceHandshake(WideText& message);
+
+}  // namespace vistrel

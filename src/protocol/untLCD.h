@@ -1,0 +1,34 @@
+#pragma once
+// The framed side of the display protocol, beside the handshake and the block transfer: setting
+// commands (written once over LinkPort, no answer), and the transfer commands of the download jobs
+// (model query, link speed switch, download service set-up, firmware loader wake-up, start).
+// Everything runs on the caller's thread and reads LinkPort itself with CommRead.
+
+#include <cstdint>
+
+#include "support/types.h"
+
+namespace vistrel {
+
+// Setting commands: open LinkPort when closed, write, close LinkPort (also when open on entry).
+bool SetCommandMode(int index, WideText& message);
+bool SetDisplayBaudRate(int code, WideText& message);
+bool SetWelcomeLine1(const ByteString& text, WideText& message);
+bool SetWelcomeLine2(const ByteString& text, WideText& message);
+bool SetWelcomeScroll(uint8_t value, WideText& message);
+bool FormatFlash(WideText& message);
+
+// Transfer commands on a LinkPort that the job keeps open.
+bool QueryDeviceModel(WideText& message);
+// As QueryDeviceModel, and the model name the display answered (empty when none).
+bool QueryDeviceModel(WideText& message, ByteString& model);
+bool FindDevice(bool keep_open, WideText& message);
+bool SwitchLinkBaudRate(int baud, WideText& message);
+bool SetupDownloadService(const ByteString& address_hex, const ByteString& length_hex,
+                          WideText& message);
+bool WakeFirmwareLoader(WideText& message);
+
+// The start of a download: 02 07 27 27 27.
+extern const ByteString CmdStartDownload;
+
+}  // namespace vistrel

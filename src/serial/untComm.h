@@ -1,0 +1,55 @@
+#pragma once
+// The serial port: open and configure a port by name (exclusively, raw 8N1 at the requested rate,
+// reads that return at once), close it, change its rate while open, write a byte string, read what
+// is waiting, turn an open-result code into a message in the operator's language, and list the
+// machine's ports. No state of its own: the handles live in PortHandles.h.
+//
+// One header, one implementation per OS: untComm_posix.cpp, untComm_win.cpp.
+
+#include <cstdint>
+#include <vector>
+
+#include "support/types.h"
+
+namespace vistrel {
+
+// An open port; 0 means that no port is open.
+using PortHandle = std::intptr_t;
+
+// Open-result codes of CommOpen:
+//   0  the handle variable already holds a port ("This serial port already opened")
+//   1  opened and configured ("OK")
+//   2  the port could not be opened: absent, busy, no permission or no name ("Error opening serial port")
+//   3  the driver refused the queue sizes ("Cannot setup comm buffer")
+//   4  no event could be created (never produced by CommOpen) ("Unable to create event")
+enum CommOpenResult : uint8_t {
+  kCommAlreadyOpen = 0,
+  kCommOpened = 1,
+  kCommOpenFailed = 2,
+  kCommBufferFailed = 3,
+  kCommEventFailed = 4,
+};
+
+inline constexpr int kChineseLanguageId = 2052;
+inline constexpr int kReadBufferSize = 4096;
+
+uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate);
+void CommClose(PortHandle handle);
+void CommSetBaudRate(PortHandle handle, int baud_rate);
+// Writes every byte; false with "1: n", "2: 997" or "3: n" (n the system error number) otherwise.
+bool CommWrite(PortHandle handle, const ByteString& data, WideText& message);
+// Reads what is waiting, at most 4096 bytes. True when at least one byte was read.
+bool CommRead(PortHandle handle, ByteString& data, WideText& message);
+// prefix + " " + the table text of the code (Chinese for language 2052) + "!".
+void CommErrorText(int language_id, int code, const WideText& prefix, WideText& text);
+// Replaces the list with the machine's port names, sorted case-insensitively.
+bool ListSerialPorts(std::vector<WideText>& list, WideText& message);
+
+// The number of bytes waiting in the port's input queue, or -1 when the port cannot be asked
+// (the receive path's status query).
+int CommBytesWaiting(PortHandle handle);
+// Waits until the port reports a received character or timeout_ms passes; true on an event.
+// The receive thread's wait (its own wait, not shared with any read).
+bool CommWaitReceive(PortHandle handle, int timeout_ms);
+
+}  // namespace vistrel

@@ -1,0 +1,19 @@
+#pragma once
+// The one-line trace of the framed protocol ("----> " sent, "<---- " received, then hex). On
+// Windows it goes to the debugger output; on Linux to standard error when VISTREL_TRACE is 1.
+// Tests install a sink to see the lines. Nothing is ever written to a file.
+
+#include <functional>
+
+#include "support/types.h"
+
+namespace vistrel {
+
+// An empty text sends nothing.
+void DebugTrace(const WideText& text);
+
+using TraceSink = std::function<void(const WideText& line)>;
+// Installs a sink that receives every traced line (an empty function removes it).
+void SetTraceSink(TraceSink sink);
+
+}  // namespace vistrel

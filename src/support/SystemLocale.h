@@ -1,0 +1,17 @@
+#pragma once
+// What the operating system says about the user's language (a platform seam: SystemLocale_posix.cpp
+// derives it from the locale variables, SystemLocale_win.cpp asks Windows).
+
+namespace vistrel {
+
+// The system default language id (2052 Chinese PRC, 1028 Chinese Taiwan, 3076 Chinese Hong Kong,
+// 1033 English US, ...). On Linux from LC_ALL, LC_MESSAGES, LANG; unknown gives 1033.
+int SystemDefaultLanguageId();
+
+// The system ANSI code page, as Windows answers it on a machine of the user's language (936
+// Simplified Chinese, 950 Traditional Chinese, 932 Japanese, 949 Korean, 1251 Cyrillic, 1253 Greek,
+// 1254 Turkish, 1255 Hebrew, 1256 Arabic, 1257 Baltic, 1258 Vietnamese, 1250 Central European,
+// otherwise 1252). The environment variable VISTREL_ANSI_CODEPAGE overrides it.
+int SystemAnsiCodePage();
+
+}  // namespace vistrel
