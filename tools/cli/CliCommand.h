@@ -1,0 +1,36 @@
+#pragma once
+// The command-line tool's commands. Each command file registers its commands with a static
+// RegisterCliCommand object; main() parses the common options (--port, --baud), sets the current
+// port settings as the window's start-up does, and dispatches by name.
+//
+// Exit codes: 0 success, 1 the device operation failed (its message on standard error), 2 a usage
+// error (with the usage text).
+
+#include <string>
+#include <vector>
+
+namespace vistrel::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct CliCommand {
+  std::string name;
+  std::string usage;  // "text [--at ROW COLUMN] [--codepage NAME] TEXT"
+  std::string help;   // one line
+  int (*run)(const std::vector<std::string>& args);  // the arguments after the command name
+};
+
+struct RegisterCliCommand {
+  explicit RegisterCliCommand(CliCommand command);
+};
+
+const std::vector<CliCommand>& CliCommands();
+
+// Prints the operation's message on standard error (UTF-8); used by every command on failure.
+int Fail(const std::u16string& message);
+// Prints "usage: vistrel-cli ..." for the command on standard error and returns kExitUsage.
+int UsageError(const CliCommand& command, const std::string& problem);
+
+}  // namespace vistrel::cli

@@ -1,0 +1,49 @@
+#pragma once
+// How the virtual display decodes what arrives on its line. Bytes collect in a pending buffer;
+// the display offers the buffer to each handler in turn. A handler that recognises a command at
+// the front consumes it; one that sees the start of its command waits for more; the rest pass.
+// Bytes that no handler takes are shown as text (printable) or logged as unknown (control codes).
+//
+// The one-shot commands and the framed protocol are separate handlers, so new commands are an
+// addition to the chain, not a change of the decoder.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "support/types.h"
+
+namespace vistrel::vdisplay {
+
+struct DisplayState;  // DisplayState.h: screen, settings, flash, byte log, fault modes
+
+// What a handler did with the front of the pending buffer.
+struct Decoded {
+  enum Kind { NoMatch, NeedMore, Consumed } kind = NoMatch;
+  size_t length = 0;        // bytes consumed (Consumed only)
+  std::string description;  // the command it was decoded as, for the byte log
+  static Decoded No() { return {}; }
+  static Decoded More() { return {NeedMore, 0, {}}; }
+  static Decoded Took(size_t n, std::string what) { return {Consumed, n, std::move(what)}; }
+};
+
+// What a handler may do in answer.
+class DisplayLink {
+ public:
+  virtual ~DisplayLink() = default;
+  // Queues bytes for the tool, paced at the display's baud rate (10 bits per byte).
+  virtual void Send(const ByteString& bytes) = 0;
+  // Changes the display's own line rate once what is queued has gone out.
+  virtual void SetBaudRate(int baud) = 0;
+  // True when no further byte has arrived for a short while (the end of a command that carries
+  // no terminator, such as the decimal digits after 02 43).
+  virtual bool LineIdle() const = 0;
+};
+
+class CommandHandler {
+ public:
+  virtual ~CommandHandler() = default;
+  virtual Decoded Decode(const ByteString& pending, DisplayState& state, DisplayLink& link) = 0;
+};
+
+}  // namespace vistrel::vdisplay
