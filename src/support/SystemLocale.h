@@ -2,6 +2,8 @@
 // What the operating system says about the user's language (a platform seam: SystemLocale_posix.cpp
 // derives it from the locale variables, SystemLocale_win.cpp asks Windows).
 
+#include <string_view>
+
 namespace vistrel {
 
 // The system default language id (2052 Chinese PRC, 1028 Chinese Taiwan, 3076 Chinese Hong Kong,
@@ -10,8 +12,14 @@ int SystemDefaultLanguageId();
 
 // The system ANSI code page, as Windows answers it on a machine of the user's language (936
 // Simplified Chinese, 950 Traditional Chinese, 932 Japanese, 949 Korean, 1251 Cyrillic, 1253 Greek,
-// 1254 Turkish, 1255 Hebrew, 1256 Arabic, 1257 Baltic, 1258 Vietnamese, 1250 Central European,
-// otherwise 1252). The environment variable VISTREL_ANSI_CODEPAGE overrides it.
+// 1254 Turkish, 1255 Hebrew, 1256 Arabic, 1257 Baltic, 1258 Vietnamese, 874 Thai, 1250 Central
+// European, otherwise 1252). On Linux from LC_ALL, LC_CTYPE, LANG (the first one set); the
+// environment variable VISTREL_ANSI_CODEPAGE (a number) overrides it.
 int SystemAnsiCodePage();
+
+// The pieces of the POSIX layer, for tests: the language id and the ANSI code page of a locale
+// name such as "zh_CN.UTF-8" or "de_AT@euro" (unknown names, "C" and "POSIX": 1033 and 1252).
+int LanguageIdForLocale(std::string_view locale);
+int AnsiCodePageForLocale(std::string_view locale);
 
 }  // namespace vistrel

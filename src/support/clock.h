@@ -59,10 +59,10 @@ class ScopedClock {
 
 // A time-out threshold in units of 10^-8 day (0.864 ms).
 enum class DayFraction : int64_t {
-  QueryAnswer = 200,        // 0.1728 s: the model query's answer
-  HandshakeAnswer = 3000,   // 2.592 s: the handshake's answer
-  SetupEcho = 5000,         // 4.32 s: the download service echo
-  LoaderWakeUp = 10000,     // 8.64 s: the firmware loader's "A"
+  QueryAnswer = 200,       // 0.1728 s: the model query's answer
+  HandshakeAnswer = 3000,  // 2.592 s: the handshake's answer
+  SetupEcho = 5000,        // 4.32 s: the download service echo
+  LoaderWakeUp = 10000,    // 8.64 s: the firmware loader's "A"
 };
 
 // The threshold as a duration (exact: 10^-8 day is 864 microseconds).

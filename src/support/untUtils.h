@@ -22,7 +22,9 @@ WideText PrependChars(const WideText& text, int count, char16_t ch);
 struct FileVersionInfo {
   uint16_t major = 0, minor = 0, release = 0, build = 0;
 };
-// False when the file carries no version information.
+// False when the file carries no version information. On Linux only this program's own
+// executable carries one: the build's project version (release = patch, build = 0); any other
+// path, missing or not, reads as a file without version information. The record is cleared first.
 bool ReadFileVersion(const std::string& path, FileVersionInfo& info);
 // "major.minor", or empty when the file has no version information.
 WideText FileVersionText(const std::string& path);

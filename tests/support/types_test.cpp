@@ -12,9 +12,9 @@ TEST(TypesTest, Utf8RoundTripsThroughWideTextIncludingSurrogatePairs) {
 }
 
 TEST(TypesTest, MalformedUtf8BecomesReplacementCharacters) {
-  EXPECT_EQ(Utf8ToWide("\xC0\xAF"), WideText(1, 0xFFFD));      // overlong
+  EXPECT_EQ(Utf8ToWide("\xC0\xAF"), WideText(1, 0xFFFD));        // overlong
   EXPECT_EQ(Utf8ToWide("A\xE7\xBE"), (WideText{u'A', 0xFFFD}));  // truncated
-  EXPECT_EQ(Utf8ToWide("\xED\xA0\x80"), WideText(1, 0xFFFD));   // encoded surrogate
+  EXPECT_EQ(Utf8ToWide("\xED\xA0\x80"), WideText(1, 0xFFFD));    // encoded surrogate
 }
 
 }  // namespace

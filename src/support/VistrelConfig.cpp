@@ -1,0 +1,171 @@
+#include "support/VistrelConfig.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+namespace vistrel {
+
+namespace {
+
+constexpr char kFileName[] = "vistrel.ini";
+constexpr char kSection[] = "vistrel";
+constexpr char kDefaultServiceCode[] = "5290373";
+constexpr size_t kKeyLength = 16;
+
+std::string_view Trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+void ApplySetting(std::string_view key, std::string_view value, VistrelConfig& config) {
+  if (EqualsIgnoringCase(key, "key_a")) config.key_a = ByteString(value);
+  if (EqualsIgnoringCase(key, "key_b")) config.key_b = ByteString(value);
+  if (EqualsIgnoringCase(key, "iv")) config.iv = ByteString(value);
+  if (EqualsIgnoringCase(key, "service_code")) config.service_code = Utf8ToWide(std::string(value));
+}
+
+// Applies the keys of the [vistrel] section of one INI file; a missing file changes nothing.
+void ApplyFile(const std::string& path, VistrelConfig& config) {
+  std::ifstream file(path);
+  if (!file) return;
+  bool in_section = false;
+  std::string raw;
+  while (std::getline(file, raw)) {
+    const std::string_view line = Trim(raw);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[') {
+      const size_t close = line.find(']');
+      in_section = close != std::string_view::npos &&
+                   EqualsIgnoringCase(Trim(line.substr(1, close - 1)), kSection);
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (!in_section || equals == std::string_view::npos) continue;
+    ApplySetting(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), config);
+  }
+}
+
+// An environment variable that is set and not empty wins over both files.
+void ApplyEnvironment(const char* variable, std::string_view key, VistrelConfig& config) {
+  const char* value = std::getenv(variable);
+  if (value != nullptr && *value != '\0') ApplySetting(key, value, config);
+}
+
+std::string UserConfigPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && *xdg != '\0') return std::string(xdg) + "/vistrel/" + kFileName;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return std::string(home) + "/.config/vistrel/" + kFileName;
+  return std::string();
+}
+
+VistrelConfig LoadConfig() {
+  VistrelConfig config;
+  ApplyFile(DefaultConfigPath(), config);
+  if (const std::string user = UserConfigPath(); !user.empty()) ApplyFile(user, config);
+  ApplyEnvironment("VISTREL_KEY_A", "key_a", config);
+  ApplyEnvironment("VISTREL_KEY_B", "key_b", config);
+  ApplyEnvironment("VISTREL_IV", "iv", config);
+  ApplyEnvironment("VISTREL_SERVICE_CODE", "service_code", config);
+  // An empty code would reveal the service page to an empty text field.
+  if (config.service_code.empty()) config.service_code = Utf8ToWide(kDefaultServiceCode);
+  return config;
+}
+
+// Every configuration loaded stays alive, so a reference from Config() never dangles even when
+// another thread reloads; reloads are rare (start-up, tests).
+struct ConfigCache {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<const VistrelConfig>> loaded;
+  std::atomic<const VistrelConfig*> current{nullptr};
+};
+
+ConfigCache& Cache() {
+  static ConfigCache cache;
+  return cache;
+}
+
+const VistrelConfig& Load(ConfigCache& cache) {
+  cache.loaded.push_back(std::make_unique<const VistrelConfig>(LoadConfig()));
+  cache.current.store(cache.loaded.back().get());
+  return *cache.loaded.back();
+}
+
+struct SettingName {
+  std::string_view key;
+  std::string_view description;
+  std::string_view variable;
+};
+constexpr SettingName kKeySettings[] = {
+    {"key_a", "Handshake key A", "VISTREL_KEY_A"},
+    {"key_b", "Handshake key B", "VISTREL_KEY_B"},
+    {"iv", "Handshake vector", "VISTREL_IV"},
+};
+
+}  // namespace
+
+const VistrelConfig& Config() {
+  ConfigCache& cache = Cache();
+  if (const VistrelConfig* current = cache.current.load()) return *current;
+  std::lock_guard lock(cache.mutex);
+  if (const VistrelConfig* current = cache.current.load()) return *current;
+  return Load(cache);
+}
+
+void ReloadConfig() {
+  ConfigCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  Load(cache);
+}
+
+std::string DefaultConfigPath() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path beside = exe.parent_path() / kFileName;
+    if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+  }
+  return VISTREL_DEFAULT_CONFIG_PATH;
+}
+
+WideText CheckKeySetting(const char* name, const ByteString& value) {
+  const bool printable =
+      std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+  if (value.size() == kKeyLength && printable) return WideText();
+  const std::string_view key = name != nullptr ? name : "";
+  std::ostringstream message;
+  const SettingName* known = nullptr;
+  for (const auto& setting : kKeySettings) {
+    if (setting.key == key) known = &setting;
+  }
+  if (known != nullptr) {
+    message << known->description << " (" << known->key << ")";
+  } else {
+    message << "Setting " << key;
+  }
+  message << " is missing or malformed: it must be exactly 16 printable ASCII characters. Set "
+          << key << "= under [vistrel] in " << kFileName;
+  if (known != nullptr) message << " or the environment variable " << known->variable;
+  message << ".";
+  return Utf8ToWide(message.str());
+}
+
+}  // namespace vistrel

@@ -1,0 +1,139 @@
+#include "support/VistrelConfig.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "ScopedEnv.h"
+
+namespace vistrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each test with a private user folder and none of the VISTREL_ variables, and reloads the
+// configuration afterwards so that later tests see the ordinary one again.
+class VistrelConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = fs::temp_directory_path() / ("vistrel-config-" + std::to_string(::getpid()));
+    fs::remove_all(home_);
+    fs::create_directories(home_);
+    env_ = std::make_unique<ScopedEnv>();
+    env_->Set("XDG_CONFIG_HOME", (home_ / "xdg").string());
+    env_->Set("HOME", home_.string());
+    for (const char* name :
+         {"VISTREL_KEY_A", "VISTREL_KEY_B", "VISTREL_IV", "VISTREL_SERVICE_CODE"}) {
+      env_->Set(name, std::nullopt);
+    }
+  }
+  void TearDown() override {
+    env_.reset();
+    ReloadConfig();
+    fs::remove_all(home_);
+  }
+  void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  void WriteUserFile(const std::string& text) {
+    WriteFile(home_ / "xdg/vistrel/vistrel.ini", text);
+  }
+
+  fs::path home_;
+  std::unique_ptr<ScopedEnv> env_;
+};
+
+TEST_F(VistrelConfigTest, ShippedFileAloneGivesWellFormedSettings) {
+  ASSERT_TRUE(fs::is_regular_file(DefaultConfigPath())) << DefaultConfigPath();
+  ReloadConfig();
+  const VistrelConfig& config = Config();
+  EXPECT_EQ(CheckKeySetting("key_a", config.key_a), u"");
+  EXPECT_EQ(CheckKeySetting("key_b", config.key_b), u"");
+  EXPECT_EQ(CheckKeySetting("iv", config.iv), u"");
+  EXPECT_EQ(config.service_code, u"5290373");
+}
+
+TEST_F(VistrelConfigTest, UserFileOverridesOnlyWhatItNames) {
+  ReloadConfig();
+  const VistrelConfig shipped = Config();
+  WriteUserFile(
+      "; a comment\r\n"
+      "# another = comment\r\n"
+      "key_a=outside-section-xx\r\n"
+      "[other]\r\n"
+      "key_b = other-section-xxx\r\n"
+      "[vistrel]\r\n"
+      "  key_a  =  UserKeyA-0123456  \r\n"
+      "service_code=1234\r\n"
+      "no equals sign here\r\n");
+  ReloadConfig();
+  const VistrelConfig& config = Config();
+  EXPECT_EQ(config.key_a, "UserKeyA-0123456");
+  EXPECT_EQ(config.key_b, shipped.key_b);
+  EXPECT_EQ(config.iv, shipped.iv);
+  EXPECT_EQ(config.service_code, u"1234");
+}
+
+TEST_F(VistrelConfigTest, HomeConfigWhenXdgIsNotSet) {
+  env_->Set("XDG_CONFIG_HOME", std::nullopt);
+  WriteFile(home_ / ".config/vistrel/vistrel.ini", "[vistrel]\niv=HomeVector-00000\n");
+  ReloadConfig();
+  EXPECT_EQ(Config().iv, "HomeVector-00000");
+}
+
+TEST_F(VistrelConfigTest, EnvironmentWinsOverBothFiles) {
+  WriteUserFile("[vistrel]\nkey_b=UserKeyB-0123456\nservice_code=1111\n");
+  env_->Set("VISTREL_KEY_B", "EnvKeyB-01234567");
+  env_->Set("VISTREL_SERVICE_CODE", "2222");
+  env_->Set("VISTREL_KEY_A", "");  // empty: not set
+  ReloadConfig();
+  const VistrelConfig& config = Config();
+  EXPECT_EQ(config.key_b, "EnvKeyB-01234567");
+  EXPECT_EQ(config.service_code, u"2222");
+  EXPECT_EQ(CheckKeySetting("key_a", config.key_a), u"");
+}
+
+TEST_F(VistrelConfigTest, EmptyServiceCodeFallsBackToTheBuiltInOne) {
+  WriteUserFile("[vistrel]\nservice_code=\n");
+  ReloadConfig();
+  EXPECT_EQ(Config().service_code, u"5290373");
+}
+
+TEST_F(VistrelConfigTest, CachedUntilReloaded) {
+  ReloadConfig();
+  const VistrelConfig& before = Config();
+  const ByteString old_key = before.key_a;
+  env_->Set("VISTREL_KEY_A", "EnvKeyA-01234567");
+  EXPECT_EQ(Config().key_a, old_key);
+  ReloadConfig();
+  EXPECT_EQ(Config().key_a, "EnvKeyA-01234567");
+  EXPECT_EQ(before.key_a, old_key);  // a reference taken earlier stays valid
+}
+
+TEST(CheckKeySettingTest, SixteenPrintableAsciiCharacters) {
+  EXPECT_EQ(CheckKeySetting("key_a", "0123456789abcdef"), u"");
+  EXPECT_EQ(CheckKeySetting("iv", " !~~~~~~~~~~~~~~"), u"");
+  const ByteString bad[] = {"",
+                            "short",
+                            "0123456789abcdefX",
+                            "0123456789abcde\x7F",
+                            "0123456789abcde\t",
+                            "0123456789abcd\xC3\xA9"};
+  for (const auto& value : bad) {
+    const WideText message = CheckKeySetting("key_b", value);
+    EXPECT_NE(message.find(u"key_b"), WideText::npos) << value;
+    EXPECT_NE(message.find(u"16"), WideText::npos) << value;
+    if (!value.empty()) {
+      EXPECT_EQ(message.find(Utf8ToWide(value)), WideText::npos) << value;
+    }
+  }
+  EXPECT_NE(CheckKeySetting("key_a", "x").find(u"Handshake key A"), WideText::npos);
+  EXPECT_NE(CheckKeySetting("iv", "x").find(u"VISTREL_IV"), WideText::npos);
+}
+
+}  // namespace
+}  // namespace vistrel
