@@ -23,6 +23,8 @@ bool QueryDeviceModel(WideText& message);
 // As QueryDeviceModel, and the model name the display answered (empty when none).
 bool QueryDeviceModel(WideText& message, ByteString& model);
 bool FindDevice(bool keep_open, WideText& message);
+// As FindDevice, and the model name the last attempt got (empty when it got none).
+bool FindDevice(bool keep_open, WideText& message, ByteString& model);
 bool SwitchLinkBaudRate(int baud, WideText& message);
 bool SetupDownloadService(const ByteString& address_hex, const ByteString& length_hex,
                           WideText& message);
@@ -30,5 +32,12 @@ bool WakeFirmwareLoader(WideText& message);
 
 // The start of a download: 02 07 27 27 27.
 extern const ByteString CmdStartDownload;
+
+// FindDevice's attempts, and its pause after each.
+inline constexpr int kFindDeviceAttempts = 51;
+inline constexpr int kFindDevicePauseMs = 100;
+
+// The message of the transfer commands and the block frame when LinkPort is closed.
+inline constexpr char16_t kPortNotOpened[] = u"Serial Port Not Opened!";
 
 }  // namespace vistrel

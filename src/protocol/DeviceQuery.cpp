@@ -1,0 +1,74 @@
+// The model query and FindDevice: ask the display for its model on an open LinkPort and accept
+// the answer when it names one of DeviceModels.
+
+#include "catalogue/FlashCatalogue.h"
+#include "protocol/FrameTrace.h"
+#include "protocol/untLCD.h"
+#include "serial/PortHandles.h"
+#include "support/clock.h"
+
+namespace vistrel {
+
+namespace {
+
+const ByteString kModelQuery("\x02\x07\x16\x01", 4);
+constexpr int kQueryPauseMs = 100;
+
+}  // namespace
+
+bool QueryDeviceModel(WideText& message, ByteString& model) {
+  model.clear();
+  if (!WriteFrame(LinkPort, kModelQuery, message)) return false;
+  TraceSent(kModelQuery);
+  Clock& clock = CurrentClock();
+  clock.SleepMs(kQueryPauseMs);
+  const auto start = clock.Now();
+  ByteString answer;
+  // No pause between reads: the loop ends as soon as a read finds nothing waiting.
+  for (;;) {
+    ByteString chunk;
+    if (!CommRead(LinkPort, chunk, message)) return false;
+    answer += chunk;
+    if (answer.back() == '\0') {
+      TraceReceived(answer);
+      model = answer.substr(0, answer.size() - 1);
+      if (IndexOfDeviceModel(model) < 0) {
+        message = u"Unknown model !";
+        return false;
+      }
+      message = u"OK";
+      return true;
+    }
+    if (TimeoutPassed(start, DayFraction::QueryAnswer)) {
+      message = u"Not found Device : Time out !";
+      return false;
+    }
+  }
+}
+
+bool QueryDeviceModel(WideText& message) {
+  ByteString model;
+  return QueryDeviceModel(message, model);
+}
+
+bool FindDevice(bool keep_open, WideText& message, ByteString& model) {
+  model.clear();
+  if (!keep_open && LinkPort == 0 &&
+      OpenLinkPort(CurrentPortName, CurrentBaudRate, message) != kPortOpened) {
+    return false;
+  }
+  bool found = false;
+  for (int attempt = 0; attempt < kFindDeviceAttempts && !found; ++attempt) {
+    found = QueryDeviceModel(message, model);
+    CurrentClock().SleepMs(kFindDevicePauseMs);
+  }
+  if (!keep_open) CloseLinkPort();
+  return found;
+}
+
+bool FindDevice(bool keep_open, WideText& message) {
+  ByteString model;
+  return FindDevice(keep_open, message, model);
+}
+
+}  // namespace vistrel

@@ -1,0 +1,21 @@
+#include "protocol/FrameTrace.h"
+
+#include "support/DebugTrace.h"
+#include "support/untPublic.h"
+
+namespace vistrel {
+
+namespace {
+
+void TraceLine(const char16_t* arrow, const ByteString& bytes) {
+  const ByteString hex = BytesToHex(bytes);  // ASCII digits only
+  DebugTrace(WideText(arrow) + WideText(hex.begin(), hex.end()));
+}
+
+}  // namespace
+
+void TraceSent(const ByteString& bytes) { TraceLine(u"----> ", bytes); }
+
+void TraceReceived(const ByteString& bytes) { TraceLine(u"<---- ", bytes); }
+
+}  // namespace vistrel

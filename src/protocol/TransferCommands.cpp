@@ -1,0 +1,97 @@
+// The transfer commands of the download jobs, on a LinkPort the job keeps open: the link speed
+// switch, the download service set-up and its echo, and the firmware loader's wake-up.
+
+#include "protocol/FrameTrace.h"
+#include "protocol/TransferFrames.h"
+#include "protocol/untLCD.h"
+#include "serial/PortHandles.h"
+#include "support/clock.h"
+#include "support/untPublic.h"
+
+namespace vistrel {
+
+namespace {
+
+constexpr size_t kSetupCommandSize = 10;  // 02 10, address(4), length(4)
+constexpr int kSetupPauseMs = 200;
+constexpr int kPollPauseMs = 100;
+const ByteString kLoaderWakeUp("\x07\x07\x07\x07", 4);
+constexpr char kLoaderReady = 'A';
+
+}  // namespace
+
+bool SwitchLinkBaudRate(int baud, WideText& message) {
+  if (LinkPort == 0) {
+    message = kPortNotOpened;
+    return false;
+  }
+  const ByteString command =
+      ByteString("\x02\x07\x04", 3) + Uint32ToBytes(static_cast<uint32_t>(baud));
+  WriteFrame(LinkPort, command, message);  // not tested: the display's silence tells
+  TraceSent(command);
+  return true;
+}
+
+bool SetupDownloadService(const ByteString& address_hex, const ByteString& length_hex,
+                          WideText& message) {
+  if (LinkPort == 0) {
+    message = kPortNotOpened;
+    return false;
+  }
+  const ByteString command =
+      ByteString("\x02\x10", 2) + HexToBytes(address_hex) + HexToBytes(length_hex);
+  if (!WriteFrame(LinkPort, command, message)) return false;
+  TraceSent(command);
+  Clock& clock = CurrentClock();
+  clock.SleepMs(kSetupPauseMs);
+  const auto start = clock.Now();
+  ByteString answer;
+  for (;;) {
+    ByteString chunk;
+    if (!CommRead(LinkPort, chunk, message)) return false;
+    answer += chunk;
+    if (answer.size() >= kSetupCommandSize) break;
+    clock.SleepMs(kPollPauseMs);
+    if (TimeoutPassed(start, DayFraction::SetupEcho)) {
+      message = u"Download service setup failed : Time out !";
+      return false;
+    }
+  }
+  TraceReceived(answer);
+  if (answer != command) {
+    message = u"Download service setup failed !";
+    return false;
+  }
+  return true;
+}
+
+bool WakeFirmwareLoader(WideText& message) {
+  if (LinkPort == 0) {
+    message = kPortNotOpened;
+    return false;
+  }
+  Clock& clock = CurrentClock();
+  const auto start = clock.Now();
+  ByteString answer;
+  for (;;) {
+    WriteFrame(LinkPort, kLoaderWakeUp, message);  // not tested: no "A" comes back
+    ByteString chunk;
+    CommRead(LinkPort, chunk, message);
+    answer += chunk;
+    if (!answer.empty()) {
+      if (answer.front() == kLoaderReady) return true;
+      // Whatever came before the "A" is dropped a byte at a time and the loop goes round at
+      // once. The time is checked here too: a line that keeps delivering other bytes (a display
+      // at another baud rate) must still end at the time-out.
+      answer.erase(0, 1);
+    } else {
+      clock.SleepMs(kPollPauseMs);
+    }
+    if (TimeoutPassed(start, DayFraction::LoaderWakeUp)) {
+      message = u"Upgrade Failed: Time out 1!";
+      return false;
+    }
+  }
+}
+
+}  // namespace vistrel

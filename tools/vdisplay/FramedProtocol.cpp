@@ -1,0 +1,343 @@
+#include "FramedProtocol.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "DisplayState.h"
+#include "catalogue/FlashCatalogue.h"
+#include "protocol/CRC16.h"
+#include "protocol/TransferFrames.h"
+#include "support/AES.h"
+#include "support/VistrelConfig.h"
+#include "support/untPublic.h"
+
+namespace vistrel::vdisplay {
+
+namespace {
+
+constexpr char kStx = 0x02;
+constexpr char kBell = 0x07;
+constexpr size_t kHandshakeSize = 35;  // 02 07 13, 32 bytes of ciphertext
+constexpr size_t kHandshakeCipherSize = 32;
+constexpr size_t kWelcomeTextStart = 4;  // after 02 07 16 06 / 07
+constexpr size_t kScrollSize = 5;
+constexpr size_t kFormatSize = 4;
+constexpr size_t kSpeedSwitchSize = 7;
+constexpr size_t kServiceSetupSize = 10;
+constexpr std::string_view kHandshakePrefix("\x02\x07\x13", 3);
+constexpr std::string_view kWakeUp("\x07\x07\x07\x07", 4);
+constexpr std::string_view kStartDownload("\x02\x07\x27\x27\x27", 5);
+constexpr std::string_view kBlockFrameHeader("ACT=0,L=100,");
+constexpr std::string_view kAnnouncementHeader("ACT=1,L=002,");
+constexpr char kLoaderReady = 'A';
+
+enum class Match { None, Partial, Full };
+
+// Full when pending starts with the prefix, Partial when it is a shorter start of it.
+Match MatchPrefix(const ByteString& pending, std::string_view prefix) {
+  const size_t n = std::min(pending.size(), prefix.size());
+  if (std::string_view(pending).substr(0, n) != prefix.substr(0, n)) return Match::None;
+  return pending.size() >= prefix.size() ? Match::Full : Match::Partial;
+}
+
+// The start of a command that is not complete yet: wait for the rest, unless the line has gone
+// quiet, when the bytes are not ours after all (a lone "A" is text).
+Decoded AwaitPrefix(const DisplayLink& link) {
+  return link.LineIdle() ? Decoded::No() : Decoded::More();
+}
+
+// The frames the display speaks on its own, answers and transfer frames alike, go nowhere when the
+// display plays dead. Noise goes in front of the frames whose readers skip leading bytes: the
+// transfer frames and the loader's "A".
+void Reply(const DisplayState& state, DisplayLink& link, const ByteString& bytes) {
+  if (!state.faults.silent) link.Send(bytes);
+}
+
+void ReplyAfterNoise(const DisplayState& state, DisplayLink& link, const ByteString& bytes) {
+  Reply(state, link, state.faults.noise + bytes);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "02 43" / "02 42", then an optional '-' and digits up to the first other byte or a quiet line.
+struct DecimalCommand {
+  bool complete = false;
+  size_t length = 0;
+  std::optional<int> value;
+};
+
+DecimalCommand ParseDecimal(const ByteString& pending, bool line_idle) {
+  size_t end = 2;
+  if (end < pending.size() && pending[end] == '-') ++end;
+  const size_t digits = end;
+  while (end < pending.size() && IsDigit(pending[end])) ++end;
+  if (end == pending.size() && !line_idle) return {};
+  DecimalCommand command{true, end, std::nullopt};
+  int value = 0;
+  const char* first = pending.data() + 2;
+  const char* last = pending.data() + end;
+  const auto [stop, error] = std::from_chars(first, last, value);
+  if (end > digits && error == std::errc{} && stop == last) command.value = value;
+  return command;
+}
+
+}  // namespace
+
+HandshakeKeys KeysFromConfig() {
+  const VistrelConfig& config = Config();
+  return {config.key_a, config.key_b, config.iv};
+}
+
+FramedProtocolHandler::FramedProtocolHandler(HandshakeKeys keys) : keys_(std::move(keys)) {}
+
+Decoded FramedProtocolHandler::Decode(const ByteString& pending, DisplayState& state,
+                                      DisplayLink& link) {
+  if (pending.empty()) return Decoded::No();
+  switch (pending[0]) {
+    case kStx:
+      return DecodeStx(pending, state, link);
+    case kBell:
+      return DecodeWakeUp(pending, state, link);
+    case 'A':
+      return DecodeActFrame(pending, state, link);
+    default:
+      return Decoded::No();
+  }
+}
+
+Decoded FramedProtocolHandler::DecodeStx(const ByteString& pending, DisplayState& state,
+                                         DisplayLink& link) {
+  if (pending.size() < 2) return AwaitPrefix(link);
+  switch (pending[1]) {
+    case 0x07:
+      return DecodeDeviceCommand(pending, state, link);
+    case 0x10:
+      return ServiceSetup(pending, state, link);
+    case 'C':
+    case 'B': {
+      const DecimalCommand command = ParseDecimal(pending, link.LineIdle());
+      if (!command.complete) return Decoded::More();
+      const bool mode = pending[1] == 'C';
+      if (command.value) (mode ? state.command_mode : state.baud_code) = *command.value;
+      return Decoded::Took(command.length, mode ? "SetCommandMode" : "SetDisplayBaudRate");
+    }
+    default:
+      return Decoded::No();
+  }
+}
+
+Decoded FramedProtocolHandler::DecodeDeviceCommand(const ByteString& pending, DisplayState& state,
+                                                   DisplayLink& link) {
+  if (pending.size() < 3) return AwaitPrefix(link);
+  switch (pending[2]) {
+    case 0x13:
+      return Handshake(pending, state, link);
+    case 0x04:
+      return SpeedSwitch(pending, state, link);
+    case 0x16:
+      return DecodeDisplaySetting(pending, state, link);
+    case 0x27:
+      switch (MatchPrefix(pending, kStartDownload)) {
+        case Match::None:
+          return Decoded::No();
+        case Match::Partial:
+          return AwaitPrefix(link);
+        case Match::Full:
+          return StartDownload(state, link);
+      }
+      return Decoded::No();
+    case 0x05:
+      if (pending.size() < kFormatSize) return AwaitPrefix(link);
+      if (pending[3] != 0x00) return Decoded::No();
+      ++state.formats;
+      state.flash.clear();
+      return Decoded::Took(kFormatSize, "FormatFlash");
+    default:
+      return Decoded::No();
+  }
+}
+
+// 02 07 16 and the setting: 01 model query, 06 / 07 welcome line, 09 scroll byte.
+Decoded FramedProtocolHandler::DecodeDisplaySetting(const ByteString& pending, DisplayState& state,
+                                                    DisplayLink& link) {
+  if (pending.size() < 4) return AwaitPrefix(link);
+  switch (pending[3]) {
+    case 0x01:
+      return ModelQuery(state, link);
+    case 0x06:
+    case 0x07:
+      return WelcomeLine(pending, state, link);
+    case 0x09:
+      if (pending.size() < kScrollSize) return Decoded::More();
+      state.welcome_scroll = static_cast<uint8_t>(pending[4]);
+      return Decoded::Took(kScrollSize, "SetWelcomeScroll");
+    default:
+      return Decoded::No();
+  }
+}
+
+// The text up to its 00; one that never ends is dropped once the line is quiet or it is too long.
+Decoded FramedProtocolHandler::WelcomeLine(const ByteString& pending, DisplayState& state,
+                                           const DisplayLink& link) {
+  const bool first = pending[3] == 0x06;
+  const char* name = first ? "SetWelcomeLine1" : "SetWelcomeLine2";
+  const size_t end = pending.find('\0', kWelcomeTextStart);
+  if (end == ByteString::npos) {
+    if (pending.size() - kWelcomeTextStart <= kMaxWelcomeText && !link.LineIdle()) {
+      return Decoded::More();
+    }
+    return Decoded::Took(pending.size(), std::string(name) + " (unterminated, dropped)");
+  }
+  (first ? state.welcome_line1 : state.welcome_line2) =
+      pending.substr(kWelcomeTextStart, end - kWelcomeTextStart);
+  return Decoded::Took(end + 1, name);
+}
+
+Decoded FramedProtocolHandler::DecodeWakeUp(const ByteString& pending, DisplayState& state,
+                                            DisplayLink& link) {
+  switch (MatchPrefix(pending, kWakeUp)) {
+    case Match::None:
+      return Decoded::No();
+    case Match::Partial:
+      return AwaitPrefix(link);
+    case Match::Full:
+      break;
+  }
+  ReplyAfterNoise(state, link, ByteString(1, kLoaderReady));
+  return Decoded::Took(kWakeUp.size(), "WakeFirmwareLoader");
+}
+
+Decoded FramedProtocolHandler::DecodeActFrame(const ByteString& pending, DisplayState& state,
+                                              DisplayLink& link) {
+  const Match block = MatchPrefix(pending, kBlockFrameHeader);
+  const Match announcement = MatchPrefix(pending, kAnnouncementHeader);
+  if (block == Match::Full) {
+    if (pending.size() < kBlockFrameSize) return Decoded::More();
+    return BlockFrame(pending.substr(0, kBlockFrameSize), state, link);
+  }
+  if (announcement == Match::Full) {
+    if (pending.size() < kAnnouncementSize) return Decoded::More();
+    return Announcement(pending.substr(0, kAnnouncementSize), state, link);
+  }
+  if (block == Match::Partial || announcement == Match::Partial) return AwaitPrefix(link);
+  return Decoded::No();
+}
+
+Decoded FramedProtocolHandler::Handshake(const ByteString& pending, DisplayState& state,
+                                         DisplayLink& link) {
+  if (pending.size() < kHandshakeSize) return Decoded::More();
+  const ByteString cipher_hex =
+      BytesToHex(pending.substr(kHandshakePrefix.size(), kHandshakeCipherSize));
+  const ByteString challenge =
+      Pkcs7Unpad(AesDecryptFromHex(cipher_hex, keys_.key_a, keys_.iv, kAes128));
+  const ByteString& answer_key = state.faults.wrong_key ? keys_.key_a : keys_.key_b;
+  const ByteString answer_hex = AesEncryptToHex(Pkcs7Pad(challenge), answer_key, keys_.iv, kAes128);
+  ++state.handshakes;
+  Reply(state, link, ByteString(kHandshakePrefix) + HexToBytes(answer_hex));
+  return Decoded::Took(kHandshakeSize, "DeviceHandshake");
+}
+
+Decoded FramedProtocolHandler::ModelQuery(DisplayState& state, DisplayLink& link) {
+  ++state.model_queries;
+  const ByteString model = state.model.empty() ? ByteString(DeviceModels[0]) : state.model;
+  Reply(state, link, model + '\0');
+  return Decoded::Took(4, "QueryDeviceModel");
+}
+
+Decoded FramedProtocolHandler::SpeedSwitch(const ByteString& pending, DisplayState& /*state*/,
+                                           DisplayLink& link) {
+  if (pending.size() < kSpeedSwitchSize) return Decoded::More();
+  link.SetBaudRate(static_cast<int>(BytesToUint32(pending, 3)));
+  return Decoded::Took(kSpeedSwitchSize, "SwitchLinkBaudRate");
+}
+
+Decoded FramedProtocolHandler::ServiceSetup(const ByteString& pending, DisplayState& state,
+                                            DisplayLink& link) {
+  if (pending.size() < kServiceSetupSize) return Decoded::More();
+  ByteString echo = pending.substr(0, kServiceSetupSize);
+  setup_address_ = BytesToUint32(echo, 2);
+  setup_length_ = BytesToUint32(echo, 6);
+  setup_valid_ = true;
+  transfer_ = Transfer{};
+  if (state.faults.wrong_setup_echo) echo.back() = static_cast<char>(echo.back() ^ 0x01);
+  Reply(state, link, echo);
+  return Decoded::Took(kServiceSetupSize, "SetupDownloadService");
+}
+
+Decoded FramedProtocolHandler::StartDownload(DisplayState& state, DisplayLink& link) {
+  if (!setup_valid_) return Decoded::Took(kStartDownload.size(), "CmdStartDownload (no set-up)");
+  setup_valid_ = false;
+  BeginTransfer(setup_address_, setup_length_, state, link);
+  return Decoded::Took(kStartDownload.size(), "CmdStartDownload");
+}
+
+Decoded FramedProtocolHandler::Announcement(const ByteString& frame, DisplayState& state,
+                                            DisplayLink& link) {
+  if (!FrameCrcValid(frame)) return Decoded::Took(frame.size(), "FirmwareAnnouncement (bad CRC)");
+  setup_valid_ = false;
+  BeginTransfer(kFirmwareStoreKey, BytesToUint32(frame, kFrameHeaderSize), state, link);
+  return Decoded::Took(frame.size(), "FirmwareAnnouncement");
+}
+
+Decoded FramedProtocolHandler::BlockFrame(const ByteString& frame, DisplayState& state,
+                                          DisplayLink& link) {
+  if (!transfer_.active) return Decoded::Took(frame.size(), "BlockFrame (not asked for)");
+  if (state.faults.stop_after_first_request) {
+    transfer_.active = false;
+    return Decoded::Took(frame.size(), "BlockFrame (ignored)");
+  }
+  const bool intact = FrameCrcValid(frame);
+  if (!intact || BytesToUint32(frame, kFrameHeaderSize) != transfer_.next_block) {
+    const char* what = intact ? "BlockFrame (wrong block" : "BlockFrame (bad CRC";
+    if (++transfer_.retries > kMaxBlockRetries) {
+      transfer_.active = false;
+      return Decoded::Took(frame.size(), std::string(what) + ", transfer given up)");
+    }
+    RequestBlock(transfer_.next_block, state, link);
+    return Decoded::Took(frame.size(), std::string(what) + ", asked again)");
+  }
+  ByteString block = frame.substr(kShortFrameSize, kBlockSize);
+  if (state.faults.corrupt_block && transfer_.next_block == 0) {
+    block[0] = static_cast<char>(block[0] ^ 0x01);
+  }
+  transfer_.data += block;
+  transfer_.retries = 0;
+  if (++transfer_.next_block == transfer_.block_count) {
+    CompleteTransfer(state, link);
+  } else {
+    RequestBlock(transfer_.next_block, state, link);
+  }
+  return Decoded::Took(frame.size(), "BlockFrame");
+}
+
+void FramedProtocolHandler::BeginTransfer(uint32_t store_key, uint32_t length, DisplayState& state,
+                                          DisplayLink& link) {
+  transfer_ = Transfer{};
+  transfer_.active = true;
+  transfer_.store_key = store_key;
+  transfer_.length = length;
+  transfer_.block_count = static_cast<uint32_t>((uint64_t{length} + kBlockSize - 1) / kBlockSize);
+  // An empty file has no block to ask for: it is complete at once.
+  if (transfer_.block_count == 0) {
+    CompleteTransfer(state, link);
+  } else {
+    RequestBlock(0, state, link);
+  }
+}
+
+void FramedProtocolHandler::RequestBlock(uint32_t index, DisplayState& state, DisplayLink& link) {
+  ReplyAfterNoise(state, link, BuildBlockRequest(index));
+}
+
+void FramedProtocolHandler::CompleteTransfer(DisplayState& state, DisplayLink& link) {
+  ByteString file = transfer_.data.substr(0, transfer_.length);
+  uint16_t crc = Crc16Of(file);
+  if (state.faults.wrong_crc) crc = static_cast<uint16_t>(crc ^ 0xFFFF);
+  state.flash[transfer_.store_key] = std::move(file);
+  ++state.downloads_completed;
+  transfer_ = Transfer{};
+  ReplyAfterNoise(state, link, BuildDownloadComplete(crc));
+}
+
+}  // namespace vistrel::vdisplay
