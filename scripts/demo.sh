@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The demo: starts a virtual display under a private name and the window with that port
+# selected. Without a display server the window runs under Xvfb, saves a picture of every page
+# into build/screenshots/ and exits. The virtual display is stopped at the end in every case.
+#
+#   bash scripts/demo.sh BUILD_DIR        (make demo: BUILD_DIR is build/release)
+set -euo pipefail
+
+build_dir=${1:-build/release}
+vdisplay="$build_dir/tools/vdisplay/vistrel-vdisplay"
+window="$build_dir/src/window/vistrel"
+shots_dir=build/screenshots
+for program in "$vdisplay" "$window"; do
+  [ -x "$program" ] || { echo "demo: $program is missing; build first (make release)" >&2; exit 1; }
+done
+
+# A runtime folder of our own, so the demo's port is advertised to this run only.
+runtime=$(mktemp -d /tmp/vistrel-demo-XXXXXX)
+export XDG_RUNTIME_DIR=$runtime
+name="DEMO_$$"
+vdisplay_pid=""
+
+stop_display() {
+  if [ -n "$vdisplay_pid" ]; then
+    kill "$vdisplay_pid" 2>/dev/null || true
+    wait "$vdisplay_pid" 2>/dev/null || true
+  fi
+  rm -rf "$runtime"
+}
+trap stop_display EXIT
+
+"$vdisplay" --name "$name" --baud 9600 >"$runtime/vdisplay.log" 2>&1 &
+vdisplay_pid=$!
+
+# Wait (at most 5 s) until the display advertises its port.
+for _ in $(seq 50); do
+  [ -L "$runtime/vistrel/ports/$name" ] && break
+  sleep 0.1
+done
+if [ ! -L "$runtime/vistrel/ports/$name" ]; then
+  echo "demo: the virtual display did not start:" >&2
+  cat "$runtime/vdisplay.log" >&2
+  exit 1
+fi
+echo "Virtual display: $(head -n 1 "$runtime/vdisplay.log")"
+
+if [ -z "${DISPLAY:-}" ]; then
+  command -v xvfb-run >/dev/null || { echo "demo: xvfb-run is missing (make deps)" >&2; exit 1; }
+  mkdir -p "$shots_dir"
+  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$window" --port "$name" --screenshots "$shots_dir"
+  echo "No display server: the window ran under Xvfb; pictures of its pages are in $shots_dir/"
+else
+  "$window" --port "$name"
+fi

@@ -1,0 +1,96 @@
+// The handlers of the Basic Setting page: command mode, display baud rate, welcome message and
+// brightness, each after the handshake; the Center button and the character counters.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "catalogue/DisplaySettings.h"
+#include "display/untVFD.h"
+#include "protocol/DeviceHandshake.h"
+#include "protocol/untLCD.h"
+#include "serial/PortHandles.h"
+#include "support/clock.h"
+#include "support/untUtils.h"
+#include "window/CenteredText.h"
+#include "window/HandshakeMessage.h"
+#include "window/VistrelMain.h"
+#include "window/WindowText.h"
+
+namespace vistrel {
+namespace {
+
+constexpr int kWelcomeStepPauseMs = 500;
+
+void ShowDoneOrFail(bool ok) {
+  if (ok) {
+    ShowMessageBox(u"Done!", MB_ICONINFORMATION);
+  } else {
+    ShowMessageBox(u"Fail!", MB_ICONWARNING);
+  }
+}
+
+}  // namespace
+
+void TfrmVistrelMain::HandshakeStep() {
+  WideText message;
+  if (!DeviceHandshake(message)) ShowMessageBox(HandshakeFailureMessage(message), MB_ICONERROR);
+}
+
+void TfrmVistrelMain::btn_commandSetClick() {
+  HandshakeStep();
+  WideText message;
+  ShowDoneOrFail(SetCommandMode(cbb_down_CommandMode->currentIndex(), message));
+}
+
+void TfrmVistrelMain::btn_baudrateSetClick() {
+  HandshakeStep();
+  DisplayInfoChange();
+  WideText message;
+  const bool ok = SetDisplayBaudRate(DisplayInfo.Baud_Rate, message);
+  if (ok) cbb_BaudRateChange();  // the port bar's rate stays the one the tool talks at
+  ShowDoneOrFail(ok);
+}
+
+void TfrmVistrelMain::btn_DownloadSettingClick() {
+  HandshakeStep();
+  DisplayInfoChange();
+  WideText message;
+  if (!SetWelcomeLine1(DisplayInfo.wel_mess1, message)) {
+    ShowMessageBox(message, MB_ICONERROR);
+    return;
+  }
+  CurrentClock().SleepMs(kWelcomeStepPauseMs);
+  if (!SetWelcomeLine2(DisplayInfo.wel_mess2, message)) {
+    ShowMessageBox(message, MB_ICONERROR);
+    return;
+  }
+  CurrentClock().SleepMs(kWelcomeStepPauseMs);
+  if (!SetWelcomeScroll(DisplayInfo.temp2, message)) {
+    ShowMessageBox(message, MB_ICONERROR);
+    return;
+  }
+  ShowMessageBox(u"Done!", MB_ICONINFORMATION);
+}
+
+void TfrmVistrelMain::btn_brightness_setClick() {
+  HandshakeStep();
+  DisplayInfoChange();
+  WideText message;
+  ShowDoneOrFail(SetBrightness(DisplayInfo.back_light_set, message));
+}
+
+void TfrmVistrelMain::btn_welText_centerClick() {
+  edt_line1->setText(ToQ(CenteredText(ToWide(edt_line1->text()), kLine1Width)));
+  edt_line2->setText(ToQ(CenteredText(ToWide(edt_line2->text()), kLine2Width)));
+}
+
+void TfrmVistrelMain::edt_line1Change() {
+  lbl_mess1_count->setText(QString::number(edt_line1->text().size()));
+}
+
+void TfrmVistrelMain::edt_line2Change() {
+  lbl_mess2_count->setText(QString::number(edt_line2->text().size()));
+}
+
+}  // namespace vistrel

@@ -1,0 +1,74 @@
+// The controls of the Download File page (the service page) and of the Firmware Updates page.
+// The download jobs that drive them live with the download handlers; this file only lays them
+// out. The log pane keeps its place at 24,257, 389 x 208.
+
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QTextEdit>
+
+#include "window/LayoutHelpers.h"
+#include "window/VistrelMain.h"
+
+namespace vistrel {
+namespace {
+
+QLineEdit* MakeReadOnlyEdit(const char* name, QWidget* parent) {
+  QLineEdit* edit = Named<QLineEdit>(name, parent);
+  edit->setReadOnly(true);
+  return edit;
+}
+
+}  // namespace
+
+void TfrmVistrelMain::BuildDownloadFilePage() {
+  QWidget* page = tsDownloadFile;
+  cbbCharset = MakeList("cbbCharset", page);
+  cbbCharset->setGeometry(24, 20, 389, 28);
+  pnlCharsetFilename = Named<QLabel>("pnlCharsetFilename", page);
+  pnlCharsetFilename->setFrameShape(QFrame::StyledPanel);
+  pnlCharsetFilename->setFrameShadow(QFrame::Sunken);
+  pnlCharsetFilename->setGeometry(24, 58, 389, 28);
+  lbl_addr = MakeLabel("lbl_addr", "addr:", page);
+  lbl_addr->setGeometry(24, 96, 80, 28);
+  edt_addr = MakeReadOnlyEdit("edt_addr", page);
+  edt_addr->setGeometry(110, 96, 303, 28);
+  lbl_filename = MakeLabel("lbl_filename", "filename:", page);
+  lbl_filename->setGeometry(24, 134, 80, 28);
+  edt_filename = MakeReadOnlyEdit("edt_filename", page);
+  edt_filename->setGeometry(110, 134, 303, 28);
+  btn_CharacterSetSelectFile = MakeButton("btn_CharacterSetSelectFile", "Select File", page);
+  btn_CharacterSetSelectFile->setGeometry(24, 174, 125, 32);
+  btn_CharacterSetSelectFile->setEnabled(false);
+  btn_CharacterSetDownSingle = MakeButton("btn_CharacterSetDownSingle", "Download", page);
+  btn_CharacterSetDownSingle->setGeometry(156, 174, 125, 32);
+  btn_CharacterSetDownSingle->setEnabled(false);
+  btn_CharacterSetDownAll = MakeButton("btn_CharacterSetDownAll", "Font Download", page);
+  btn_CharacterSetDownAll->setGeometry(288, 174, 125, 32);
+  btn_Format = MakeButton("btn_Format", "Format", page);
+  btn_Format->setGeometry(24, 214, 125, 32);
+
+  redt_log = Named<QTextEdit>("redt_log", page);
+  redt_log->setGeometry(24, 257, 389, 208);
+  redt_log->setReadOnly(true);
+  redt_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  redt_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void TfrmVistrelMain::BuildFirmwareUpdatesPage() {
+  QWidget* page = tsFirmwareUpdates;
+  lbl_DevModel = MakeLabel("lbl_DevModel", "Device Model:", page);
+  lbl_CurrentVersion = MakeLabel("lbl_CurrentVersion", "Current Version:", page);
+  lbl_LatestVersion = MakeLabel("lbl_LatestVersion", "Latest Version:", page);
+  btn_update = MakeButton("btn_update", "Update", page);
+  btn_update->setMinimumWidth(100);
+  auto* grid = new QGridLayout(page);
+  grid->setContentsMargins(24, 24, 24, 24);
+  grid->addWidget(lbl_DevModel, 0, 0);
+  grid->addWidget(lbl_CurrentVersion, 1, 0);
+  grid->addWidget(lbl_LatestVersion, 2, 0);
+  grid->addWidget(btn_update, 3, 0, Qt::AlignLeft);
+  grid->setRowStretch(4, 1);
+  grid->setColumnStretch(1, 1);
+}
+
+}  // namespace vistrel

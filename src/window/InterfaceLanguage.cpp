@@ -1,0 +1,120 @@
+// The interface language: English, or Simplified Chinese when UiLanguageId is 2052. Sets the
+// captions of the controls in the caption table and fills the character-set group with the
+// names of the chosen language. Message boxes stay English.
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <array>
+#include <initializer_list>
+
+#include "catalogue/untDefine.h"
+#include "serial/PortHandles.h"
+#include "serial/untComm.h"
+#include "window/RadioGroup.h"
+#include "window/VistrelMain.h"
+#include "window/WindowText.h"
+
+namespace vistrel {
+namespace {
+
+struct CaptionRow {
+  std::initializer_list<const char*> controls;
+  const char* english;
+  const char* chinese;  // UTF-8
+};
+
+// The rows in the order they are applied; the last four (the Firmware Updates page) are set
+// after the character-set group is filled.
+const std::array<CaptionRow, 41> kCaptionTable{{
+    {{"grp_Settings"}, "COM Settings", "串口设置"},
+    {{"lab_SerialPort"}, "Serial Port:", "端口号："},
+    {{"lab_BaudRate", "lab_Set_BaudRate"}, "Baud Rate:", "波特率："},
+    {{"tsBasicSet"}, " Basic Setting", " 基本设置 "},
+    {{"tsDisplayTest"}, "Display Testing", " 客显测试 "},
+    {{"tsCodepageSet"}, "CodePage Setting", " 代码页设置 "},
+    {{"tsDownloadFile"}, "Download File", "  文件下载 "},
+    {{"tsFirmwareUpdates"}, "Firmware Updates", "  固件升级 "},
+    {{"grp_commandSet"}, "Command Set", "指令集设置"},
+    {{"grp_baudrateSet"}, "Baudrate Set", "波特率设置"},
+    {{"btn_commandSet", "btn_baudrateSet", "btn_DownloadSetting", "btn_DownloadCodePage",
+      "btn_brightness_set"},
+     "Setting",
+     "设置"},
+    {{"lab_commandmode"}, "Command Mode:", "指令集："},
+    {{"grp_WelcomeMessage"}, "Welcome Message Set", "欢迎语设置"},
+    {{"lab_Line1"}, "Line 1:", "第一行："},
+    {{"lab_Line2"}, "Line 2:", "第二行："},
+    {{"chk_Scroll1", "chk_Scroll2"}, "Scroll", "滚动"},
+    {{"btn_Default"}, "Default Setting", "默认设置"},
+    {{"btn_RestartDisplay"}, "Restart Display", "重启客显"},
+    {{"btn_loadsettings"}, "Load Setting", "载入设置"},
+    {{"btn_savesettings"}, "Save Setting", "保存设置"},
+    {{"grp_TestText"}, "Display Test", "显示测试"},
+    {{"lab_TestContent"}, "Text:", "文本："},
+    {{"chk_PositionAt"}, "Position at", "指定位置显示"},
+    {{"lab_Row"}, "Row:", "行："},
+    {{"lab_Column"}, "Column:", "列："},
+    {{"btn_TextSend"}, "Display Text", "显示文本"},
+    {{"btn_ClearDisplay"}, "Clear Display", "清屏"},
+    {{"rg_Down_InterChar", "grp_Test_InterChar"}, "InterChar", "国家"},
+    {{"rg_Down_CodePage", "grp_Test_CodePage"}, "CodePage", "代码页"},
+    {{"btn_AllDownload"}, "All Download", "全部下载"},
+    {{"btn_Exit"}, "Exit", "退出"},
+    {{"btn_GetSetting"}, "Get Setting", "读取设置"},
+    {{"btn_ResetDisplay"}, "Reset Display", "重置客显"},
+    {{"btn_welText_center", "btn_textText_center"}, "Center", "居中"},
+    {{"rg_brightness"}, "Brightness adjustment", "亮度调节"},
+    {{"lbl_codepage_welmsg", "lbl_codeage_test"}, "Code Page:", "代码页："},
+    {{"lbl_codepage_hint_welmsg", "lbl_codepage_hint_test"},
+     "(For text encoding conversion only)",
+     "（仅为文本做编码转换）"},
+    {{"lbl_DevModel"}, "Device Model:", "设备型号："},
+    {{"lbl_CurrentVersion"}, "Current Version:", "当前版本："},
+    {{"lbl_LatestVersion"}, "Latest Version:", "最新版本："},
+    {{"btn_update"}, "Update", "升级"},
+}};
+constexpr size_t kFirmwarePageRows = 4;
+
+// Sets the caption of a control of any kind the table names.
+void SetCaption(QWidget* window, QTabWidget* pages, const char* name, const QString& caption) {
+  QWidget* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+  if (control == nullptr) return;
+  if (const int tab = pages->indexOf(control); tab >= 0) {
+    pages->setTabText(tab, caption);
+  } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+    group->setTitle(caption);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    button->setText(caption);
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    label->setText(caption);
+  }
+}
+
+void ApplyRows(QWidget* window, QTabWidget* pages, bool chinese, size_t first, size_t end) {
+  for (size_t i = first; i < end; ++i) {
+    const CaptionRow& row = kCaptionTable[i];
+    const QString caption = QString::fromUtf8(chinese ? row.chinese : row.english);
+    for (const char* name : row.controls) SetCaption(window, pages, name, caption);
+  }
+}
+
+}  // namespace
+
+void TfrmVistrelMain::actSelectLanguageExecute() {
+  const bool chinese = UiLanguageId == kChineseLanguageId;
+  const size_t firmware_rows = kCaptionTable.size() - kFirmwarePageRows;
+  ApplyRows(this, PageControl1, chinese, 0, firmware_rows);
+
+  const int selected = rg_Down_InterChar->itemIndex();
+  QStringList names;
+  for (const auto& row : InterChars)
+    names << TrimmedQ(chinese ? row.DisplayNameZh : row.DisplayNameEn);
+  rg_Down_InterChar->setItems(names);
+  rg_Down_InterChar->setItemIndex(selected);
+
+  ApplyRows(this, PageControl1, chinese, firmware_rows, kCaptionTable.size());
+}
+
+}  // namespace vistrel

@@ -1,0 +1,15 @@
+#pragma once
+// The screenshot mode of the program (--screenshots DIR): shows each tab page in turn, the hidden
+// service pages included, saves the window as DIR/<page object name>.png and quits.
+
+#include <QString>
+
+namespace vistrel {
+
+class TfrmVistrelMain;
+
+// Starts the sequence on the event loop; the application quits when the last page is saved.
+// Failures to save are reported on standard error and make the exit code 1.
+void StartScreenshots(TfrmVistrelMain& window, const QString& folder);
+
+}  // namespace vistrel

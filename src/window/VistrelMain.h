@@ -1,0 +1,260 @@
+#pragma once
+// The main window of Vistrel: the port bar, the five tab pages (Basic Setting, CodePage Setting,
+// Display Testing, Download File, Firmware Updates), the bottom row of buttons and the status bar
+// with its progress bar. Its methods are the event handlers; they run on the window's thread and
+// do their device work synchronously through the core (display commands, framed protocol,
+// handshake, settings record). The controls carry their handlers' names as object names.
+//
+// Files: VistrelMain.cpp creation and the port bar; MainWindowLayout.cpp the frame of the
+// window; BasicSettingsLayout.cpp, CodePageLayout.cpp, DownloadFileLayout.cpp the pages;
+// BasicSettingsTab.cpp, CodePageTabs.cpp, SettingsFileHandlers.cpp the handlers;
+// InterfaceLanguage.cpp the captions; StatusAndLog.cpp the progress, status and log.
+// Around it: VistrelApplication.h (the top-level error handler), WindowDialogs.h (message box
+// presenter, file dialogs), RadioGroup.h, Screenshots.h and main.cpp (the program entry).
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <string>
+
+#include "support/types.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QTabWidget;
+class QTextEdit;
+class QTimer;
+
+namespace vistrel {
+
+class FileDialogs;
+class RadioGroup;
+
+class TfrmVistrelMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Client area of the window, fixed.
+  static constexpr int kClientWidth = 856;
+  static constexpr int kClientHeight = 671;
+
+  // Builds the controls and runs FormCreate. The file dialogs are answered through `dialogs`.
+  explicit TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent = nullptr);
+  ~TfrmVistrelMain() override;
+
+  // --- Start-up and port bar (VistrelMain.cpp) ---
+  void FormCreate();
+  void cbb_SerialPortChange();
+  void cbb_BaudRateChange();
+  void btn_ExitClick();
+  // Selects a listed port by name (the --port option); false when it is not listed.
+  bool SelectPort(const QString& name);
+
+  // --- Progress, status and log (StatusAndLog.cpp) ---
+  void StatusBar1DrawPanel(const QRect& rect);
+  void ShowLogOnRichEdit(const WideText& text, bool Error);
+  void BeginProgress(const ByteString& status, int maximum, int mode);
+  void EndProgress();
+  void SetProgress(int position);
+  void ShowStatus(const ByteString& first, const ByteString& second);
+  void SetProgressMax(int maximum);
+  // The text of status panel 0..3.
+  QString StatusPanelText(int panel) const;
+
+  // --- Basic Setting page (BasicSettingsTab.cpp) ---
+  void btn_commandSetClick();
+  void btn_baudrateSetClick();
+  void btn_DownloadSettingClick();
+  void btn_brightness_setClick();
+  void btn_welText_centerClick();
+  void edt_line1Change();
+  void edt_line2Change();
+
+  // --- CodePage Setting and Display Testing pages, Restart Display (CodePageTabs.cpp) ---
+  void rg_Down_InterCharClick();
+  void rg_Down_CodePageClick();
+  void btn_DownloadCodePageClick();
+  void btn_TextSendClick();
+  void btn_ClearDisplayClick();
+  void btn_textText_centerClick();
+  void edt_TextChange();
+  void actCodePageTestExecute(QObject* sender);
+  void actButtonCreatExecute();
+  void btn_RestartDisplayClick();
+
+  // --- Settings record, settings file and default settings (SettingsFileHandlers.cpp) ---
+  void DisplayInfoChange();
+  bool ExpSettingsJSON(const WideText& JSONStr, WideText& ErrStr);
+  void actDefaultSettingExecute();
+  void btn_DefaultClick();
+  void btn_loadsettingsClick();
+  void btn_savesettingsClick();
+  void btn_GetSettingClick();
+  void btn_AllDownloadClick();
+  bool DownloadBasicSet(WideText& error);
+
+  // --- Interface language (InterfaceLanguage.cpp) ---
+  void actSelectLanguageExecute();
+
+  // --- Port bar ---
+  QGroupBox* grp_Settings = nullptr;
+  QLabel* lab_SerialPort = nullptr;
+  QComboBox* cbb_SerialPort = nullptr;
+  QLabel* lab_BaudRate = nullptr;
+  QComboBox* cbb_BaudRate = nullptr;
+
+  // --- Pages ---
+  QTabWidget* PageControl1 = nullptr;
+  QWidget* tsBasicSet = nullptr;
+  QWidget* tsCodepageSet = nullptr;
+  QWidget* tsDisplayTest = nullptr;
+  QWidget* tsDownloadFile = nullptr;
+  QWidget* tsFirmwareUpdates = nullptr;
+
+  // --- Basic Setting ---
+  QGroupBox* grp_commandSet = nullptr;
+  QLabel* lab_commandmode = nullptr;
+  QComboBox* cbb_down_CommandMode = nullptr;
+  QPushButton* btn_commandSet = nullptr;
+  QGroupBox* grp_baudrateSet = nullptr;
+  QLabel* lab_Set_BaudRate = nullptr;
+  QComboBox* cbb_down_BaudRate = nullptr;
+  QPushButton* btn_baudrateSet = nullptr;
+  QGroupBox* grp_WelcomeMessage = nullptr;
+  QLabel* lbl_codepage_welmsg = nullptr;
+  QComboBox* cbb_CodePage = nullptr;
+  QLabel* lbl_codepage_hint_welmsg = nullptr;
+  QLabel* lab_Line1 = nullptr;
+  QLineEdit* edt_line1 = nullptr;
+  QLabel* lbl_mess1_count = nullptr;
+  QCheckBox* chk_Scroll1 = nullptr;
+  QLabel* lab_Line2 = nullptr;
+  QLineEdit* edt_line2 = nullptr;
+  QLabel* lbl_mess2_count = nullptr;
+  QCheckBox* chk_Scroll2 = nullptr;
+  QPushButton* btn_welText_center = nullptr;
+  QPushButton* btn_DownloadSetting = nullptr;
+  RadioGroup* rg_brightness = nullptr;
+  QPushButton* btn_brightness_set = nullptr;
+
+  // --- CodePage Setting ---
+  RadioGroup* rg_Down_InterChar = nullptr;
+  RadioGroup* rg_Down_CodePage = nullptr;
+  QPushButton* btn_DownloadCodePage = nullptr;
+
+  // --- Display Testing ---
+  QGroupBox* grp_TestText = nullptr;
+  QLabel* lbl_codeage_test = nullptr;
+  QComboBox* cbb_codepage_test = nullptr;
+  QLabel* lbl_codepage_hint_test = nullptr;
+  QLabel* lab_TestContent = nullptr;
+  QLineEdit* edt_Text = nullptr;
+  QPushButton* btn_textText_center = nullptr;
+  QCheckBox* chk_PositionAt = nullptr;
+  QLabel* lab_Row = nullptr;
+  QSpinBox* ud_Row = nullptr;  // the up-down; its edit field is named edt_Row
+  QLineEdit* edt_Row = nullptr;
+  QLabel* lab_Column = nullptr;
+  QSpinBox* ud_Column = nullptr;  // its edit field is named edt_Column
+  QLineEdit* edt_Column = nullptr;
+  QPushButton* btn_ClearDisplay = nullptr;
+  QPushButton* btn_TextSend = nullptr;
+  QGroupBox* grp_Test_InterChar = nullptr;
+  QPushButton* btn_203F = nullptr;
+  QPushButton* btn_405F = nullptr;
+  QPushButton* btn_607F = nullptr;
+  QGroupBox* grp_Test_CodePage = nullptr;
+  QPushButton* btn_809F = nullptr;
+  QPushButton* btn_A0BF = nullptr;
+  QPushButton* btn_C0DF = nullptr;
+  QPushButton* btn_E0FF = nullptr;
+
+  // --- Download File (its job handlers live with the download jobs) ---
+  QComboBox* cbbCharset = nullptr;
+  QLabel* pnlCharsetFilename = nullptr;
+  QLabel* lbl_addr = nullptr;
+  QLineEdit* edt_addr = nullptr;
+  QLabel* lbl_filename = nullptr;
+  QLineEdit* edt_filename = nullptr;
+  QPushButton* btn_CharacterSetSelectFile = nullptr;
+  QPushButton* btn_CharacterSetDownSingle = nullptr;
+  QPushButton* btn_CharacterSetDownAll = nullptr;
+  QPushButton* btn_Format = nullptr;
+  QTextEdit* redt_log = nullptr;
+
+  // --- Firmware Updates ---
+  QLabel* lbl_DevModel = nullptr;
+  QLabel* lbl_CurrentVersion = nullptr;
+  QLabel* lbl_LatestVersion = nullptr;
+  QPushButton* btn_update = nullptr;
+
+  // --- Bottom row ---
+  QPushButton* btn_Default = nullptr;
+  QPushButton* btn_loadsettings = nullptr;
+  QPushButton* btn_savesettings = nullptr;
+  QPushButton* btn_GetSetting = nullptr;
+  QPushButton* btn_AllDownload = nullptr;
+  QPushButton* btn_ResetDisplay = nullptr;
+  QPushButton* btn_RestartDisplay = nullptr;
+  QPushButton* btn_Exit = nullptr;
+
+  // --- Status bar and timers ---
+  QStatusBar* StatusBar1 = nullptr;
+  std::array<QLabel*, 4> StatusPanels{};  // panel 0 hosts the progress bar
+  QProgressBar* cxProgressBar1 = nullptr;
+  QTimer* timOut = nullptr;  // the download watchdog, 10000 ms
+  QTimer* tmr1 = nullptr;    // the elapsed-seconds ticker, 1000 ms
+
+  // --- Window fields ---
+  ByteString sReadBuff;     // the receive buffer of the transfer's receive path
+  int Fwait = 0;            // seconds the current job has run
+  bool CharSetAll = false;  // true during a Font Download job
+  int Statistics_S = 0;     // files confirmed in the current job
+  int Statistics_F = 0;     // files failed in the current job
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Start-up steps: the lists filled from the tables and the catalogue, the port list.
+  void FillTableLists();
+  void FillPortList();
+
+  // Layout (MainWindowLayout.cpp and the page files).
+  void BuildWindow();
+  void BuildPortBar(QWidget* client);
+  void BuildPages(QWidget* client);
+  void BuildBottomRow(QWidget* client);
+  void BuildStatusBar();
+  void BuildTimers();
+  void BuildBasicSettingsPage();
+  void BuildCodePageSettingPage();
+  void BuildDisplayTestPage();
+  void BuildDownloadFilePage();
+  void BuildFirmwareUpdatesPage();
+  // Connects the handlers of 6.1 to 6.4 (each runs inside VistrelApplication::RunHandler).
+  void WireHandlers();
+  template <typename Sender, typename Signal>
+  void Wire(Sender* sender, Signal signal, void (TfrmVistrelMain::*handler)());
+
+  // The common first step of the Setting buttons: the handshake, its failure shown.
+  void HandshakeStep();
+  // Sets the welcome-line and test-text code page lists to the code page group's selection.
+  void FollowCodePageSelection();
+  void RepaintNow();
+
+  FileDialogs& dialogs_;
+  QString settings_save_folder_;  // dlgSave_settings' initial folder, remembered for the run
+};
+
+// The one window of the program (the receive path posts to it); null when none exists.
+extern TfrmVistrelMain* frmVistrelMain;
+
+}  // namespace vistrel

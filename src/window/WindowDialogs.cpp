@@ -1,0 +1,79 @@
+#include "window/WindowDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vistrel {
+namespace {
+
+// The presenter AskMessageBox uses; set together with ShowMessageBox's.
+MessageBoxPresenter* ask_presenter = nullptr;
+
+QString ToQString(const WideText& text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QMessageBox::Icon IconOf(unsigned flags) {
+  switch (flags & 0xF0u) {
+    case MB_ICONERROR:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONWARNING:
+      return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+std::optional<std::string> ChosenPath(const QString& path) {
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+QString StartPath(const FileDialogRequest& request) {
+  if (request.file_name.isEmpty()) return request.folder;
+  if (request.folder.isEmpty()) return request.file_name;
+  return request.folder + QLatin1Char('/') + request.file_name;
+}
+
+}  // namespace
+
+int QtMessageBoxPresenter::Show(const WideText& text, const WideText& caption, unsigned flags) {
+  const bool yes_no = (flags & 0x0Fu) == MB_YESNO;
+  QMessageBox box(IconOf(flags), ToQString(caption), ToQString(text),
+                  yes_no ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                  QApplication::activeWindow());
+  const int answer = box.exec();
+  if (!yes_no) return IDOK;
+  return answer == QMessageBox::Yes ? IDYES : IDNO;
+}
+
+void InstallMessageBoxPresenter(MessageBoxPresenter* presenter) {
+  ask_presenter = presenter;
+  SetMessageBoxPresenter(presenter);
+}
+
+int AskMessageBox(const WideText& text, const WideText& caption, unsigned flags) {
+  if (ask_presenter == nullptr) return ShowMessageBox(text, flags);
+  return ask_presenter->Show(text, caption, flags);
+}
+
+std::optional<std::string> QtFileDialogs::OpenFile(const FileDialogRequest& request) {
+  QFileDialog dialog(parent_, QString(), StartPath(request), request.filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);  // the named file need not exist
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ChosenPath(dialog.selectedFiles().first());
+}
+
+std::optional<std::string> QtFileDialogs::SaveFile(const FileDialogRequest& request) {
+  return ChosenPath(QFileDialog::getSaveFileName(parent_, QString(), StartPath(request),
+                                                 request.filter, nullptr,
+                                                 QFileDialog::DontConfirmOverwrite));
+}
+
+}  // namespace vistrel

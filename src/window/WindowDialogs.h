@@ -1,0 +1,59 @@
+#pragma once
+// The window's modal dialogs behind small interfaces, so that tests answer them without a modal
+// loop: the message box presenter of ShowMessageBox (QMessageBox), a way to ask with another
+// caption than the application title, and the file open and save dialogs (QFileDialog).
+
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "support/types.h"
+#include "support/untUtils.h"
+
+class QWidget;
+
+namespace vistrel {
+
+// ShowMessageBox's presenter for the window: a QMessageBox with the caption, the icon of the
+// flags, and OK or Yes/No buttons (Yes gives IDYES, No IDNO).
+class QtMessageBoxPresenter final : public MessageBoxPresenter {
+ public:
+  int Show(const WideText& text, const WideText& caption, unsigned flags) override;
+};
+
+// Installs the presenter for ShowMessageBox and for AskMessageBox (nullptr removes it).
+void InstallMessageBoxPresenter(MessageBoxPresenter* presenter);
+// A message box with its own caption (the Format question asks under "Ask"); through the
+// installed presenter, or ShowMessageBox's fallback when none is installed.
+int AskMessageBox(const WideText& text, const WideText& caption, unsigned flags);
+
+// What a file dialog is asked to show.
+struct FileDialogRequest {
+  QString filter;     // Qt form, e.g. "Settings Files(*.ini)"
+  QString folder;     // the initial folder; empty: the toolkit's choice
+  QString file_name;  // pre-filled name; empty for none
+};
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // The chosen file's full path, or nothing when the operator cancels.
+  virtual std::optional<std::string> OpenFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;
+};
+
+// The real dialogs. The open dialog accepts a name that does not exist and shows no read-only
+// box; the save dialog does not ask before replacing a file.
+class QtFileDialogs final : public FileDialogs {
+ public:
+  std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+
+  // The parent of the dialogs (the main window); may stay null.
+  void SetParent(QWidget* parent) { parent_ = parent; }
+
+ private:
+  QWidget* parent_ = nullptr;
+};
+
+}  // namespace vistrel

@@ -1,0 +1,54 @@
+// The program entry: the application titled "Vistrel", the message box and file dialogs of the
+// window installed, the main window created and shown, the message loop run until it closes.
+//
+// Options: --port NAME selects that port when it is listed; --screenshots DIR saves a picture of
+// every page into DIR and quits.
+
+#include <QCommandLineParser>
+#include <QScreen>
+#include <cstdio>
+
+#include "window/Screenshots.h"
+#include "window/VistrelApplication.h"
+#include "window/VistrelMain.h"
+#include "window/WindowDialogs.h"
+
+int main(int argc, char** argv) {
+  vistrel::VistrelApplication app(argc, argv);
+  QCommandLineParser options;
+  options.addHelpOption();
+  const QCommandLineOption port_option(QStringLiteral("port"),
+                                       QStringLiteral("Select the serial port NAME."),
+                                       QStringLiteral("NAME"));
+  const QCommandLineOption screenshots_option(
+      QStringLiteral("screenshots"),
+      QStringLiteral("Save every page as a picture into DIR, then quit."), QStringLiteral("DIR"));
+  options.addOption(port_option);
+  options.addOption(screenshots_option);
+  options.process(app);
+
+  // In screenshot mode nobody answers a box: messages go to standard error instead.
+  vistrel::QtMessageBoxPresenter presenter;
+  const bool screenshots = options.isSet(screenshots_option);
+  vistrel::InstallMessageBoxPresenter(screenshots ? nullptr : &presenter);
+  vistrel::QtFileDialogs dialogs;
+  int result = 0;
+  {
+    vistrel::TfrmVistrelMain window(dialogs);
+    dialogs.SetParent(&window);
+    if (options.isSet(port_option) && !window.SelectPort(options.value(port_option))) {
+      std::fprintf(stderr, "vistrel: port %s is not listed\n",
+                   qPrintable(options.value(port_option)));
+    }
+    if (const QScreen* screen = window.screen()) {  // centred on the screen
+      window.move(screen->availableGeometry().center() - window.rect().center());
+    }
+    window.show();
+    if (screenshots) {
+      vistrel::StartScreenshots(window, options.value(screenshots_option));
+    }
+    result = app.exec();
+  }
+  vistrel::InstallMessageBoxPresenter(nullptr);
+  return result;
+}

@@ -1,0 +1,404 @@
+// The buttons that talk to the display, end to end against a virtual display on a pty: the bytes
+// it received and the message shown, with the handshake passing, failing (wrong key) or without
+// a port; the selection rules of the code page groups, Center, the range tests and the service
+// code.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "VirtualDisplayFixture.h"
+#include "WindowTestSupport.h"
+#include "serial/PortHandles.h"
+#include "support/VistrelConfig.h"
+#include "window/RadioGroup.h"
+
+namespace vistrel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+QString Selected(RadioGroup* group) {
+  return group->itemIndex() < 0 ? QString() : group->items().at(group->itemIndex());
+}
+
+QByteArray Bytes(const ByteString& bytes) {
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The handshake failure text after the handshake's own message, as the operator must see it.
+const QString kFailureReasons = QStringLiteral(
+    "\r\rCustomer monitor handshake failed. There may be the following reasons:\r"
+    "1. The customer display model is not supported\r"
+    "2. Wrong connection of serial port cable \r"
+    "3. RX pin is not connected to the serial port \r"
+    "4. Communication baud rate does not match \r"
+    "\r"
+    "Click OK to continue. ");
+
+}  // namespace
+
+class DeviceButtonsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(sysfs_.isValid());
+    setenv("VISTREL_SYSFS_ROOT", sysfs_.path().toLocal8Bit().constData(), 1);
+    PrivateRuntimeDir();
+  }
+  void init() { presenter_.boxes.clear(); }
+  void cleanup() {
+    window_.reset();
+    CloseCommandPort();
+    CloseLinkPort();
+    display_.reset();
+  }
+
+  void settingButtonsSendTheirBytes_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("prepare");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("handshake");
+    QTest::addColumn<QString>("message");
+    const QByteArray line1 = QByteArray("*** LCM DISPLAY *** ");
+    const QByteArray line2 = QByteArray("**HAVE A NICE DAY AND THANK YOU**").leftJustified(60, ' ');
+    QTest::newRow("command mode AUTO sends its list index")
+        << "btn_commandSet"
+        << "" << QByteArray::fromHex("02433134") << true << "Done!";
+    QTest::newRow("display baud rate 115200")
+        << "btn_baudrateSet"
+        << "baud115200" << QByteArray::fromHex("024234") << true << "Done!";
+    QTest::newRow("brightness 100%")
+        << "btn_brightness_set"
+        << "bright100" << QByteArray::fromHex("1F5804") << true << "Done!";
+    QTest::newRow("brightness 20%")
+        << "btn_brightness_set"
+        << "bright20" << QByteArray::fromHex("1F5801") << true << "Done!";
+    QTest::newRow("Germany with CP858")
+        << "btn_DownloadCodePage"
+        << "germany" << QByteArray::fromHex("020502020613") << true << "Done!";
+    QTest::newRow("welcome message")
+        << "btn_DownloadSetting"
+        << ""
+        << QByteArray::fromHex("02071606") + line1 + QByteArray(1, '\0') +
+               QByteArray::fromHex("02071607") + line2 + QByteArray(1, '\0') +
+               QByteArray::fromHex("0207160904")
+        << true << "Done!";
+    QTest::newRow("restart") << "btn_RestartDisplay"
+                             << "" << QByteArray::fromHex("021DAA55") << false << "";
+    QTest::newRow("clear") << "btn_ClearDisplay"
+                           << "" << QByteArray::fromHex("0C") << false << "";
+    QTest::newRow("text") << "btn_TextSend"
+                          << "" << QByteArray("1234567890ABCDEFGHIJ") << false << "";
+    QTest::newRow("text at row 2 column 3")
+        << "btn_TextSend"
+        << "position" << QByteArray::fromHex("1F240302") + QByteArray("1234567890ABCDEFGHIJ")
+        << false << "";
+    QTest::newRow("empty text") << "btn_TextSend"
+                                << "empty" << QByteArray(1, '\0') << false << "";
+    QTest::newRow("twenty Chinese characters in GBK")
+        << "btn_TextSend"
+        << "chinese" << QByteArray::fromHex(QByteArray("D6D0").repeated(20)) << false << "";
+  }
+  void settingButtonsSendTheirBytes() {
+    QFETCH(QString, button);
+    QFETCH(QString, prepare);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, handshake);
+    QFETCH(QString, message);
+    StartDisplayAndWindow();
+    Prepare(prepare);
+    Click(window_->findChild<QPushButton*>(button));
+
+    QVERIFY2(WaitForTail(expected), Bytes(ReceivedBytes()).toHex().constData());
+    if (handshake) {
+      QCOMPARE((*display_)->State().handshakes, 1);
+    } else {
+      QCOMPARE(Bytes(ReceivedBytes()), expected);
+    }
+    if (message.isEmpty()) {
+      QVERIFY(presenter_.boxes.empty());
+    } else {
+      QCOMPARE(presenter_.boxes.size(), size_t{1});
+      QCOMPARE(presenter_.boxes[0].text, message);
+      QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONINFORMATION});
+    }
+  }
+
+  void baudRateSettingKeepsThePortBarRate() {
+    StartDisplayAndWindow();
+    ChooseText(window_->cbb_down_BaudRate, "115200");
+    Click(window_->btn_baudrateSet);
+    QCOMPARE(CurrentBaudRate, 9600);
+    // The display takes the digits as complete once the line has gone quiet.
+    QVERIFY((*display_)->WaitFor([](const auto& s) { return s.baud_code.has_value(); }, 3s));
+    QCOMPARE((*display_)->State().baud_code, std::optional<int>(4));
+    QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Done!"));
+  }
+
+  void welcomeSettingLeavesThePaddedLines() {
+    StartDisplayAndWindow();
+    window_->edt_line1->setText("Hi");
+    Click(window_->btn_DownloadSetting);
+    QCOMPARE(window_->lbl_mess1_count->text(), QStringLiteral("20"));
+    QCOMPARE(window_->lbl_mess2_count->text(), QStringLiteral("60"));
+    QVERIFY((*display_)->WaitFor([](const auto& s) { return s.welcome_scroll.has_value(); }, 3s));
+    QCOMPARE(Bytes((*display_)->State().welcome_line1), QByteArray("Hi").leftJustified(20, ' '));
+  }
+
+  void failedHandshakeIsShownAndTheSettingSentAllTheSame_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("command mode") << "btn_commandSet" << QByteArray::fromHex("02433134");
+    QTest::newRow("baud rate") << "btn_baudrateSet" << QByteArray::fromHex("024230");
+    QTest::newRow("brightness") << "btn_brightness_set" << QByteArray::fromHex("1F5802");
+    QTest::newRow("code page") << "btn_DownloadCodePage" << QByteArray::fromHex("020500020600");
+  }
+  void failedHandshakeIsShownAndTheSettingSentAllTheSame() {
+    QFETCH(QString, button);
+    QFETCH(QByteArray, expected);
+    vdisplay::VirtualDisplayOptions options;
+    options.faults.wrong_key = true;
+    StartDisplayAndWindow(options);
+    Click(window_->findChild<QPushButton*>(button));
+    QVERIFY(WaitForTail(expected));
+    QCOMPARE(presenter_.boxes.size(), size_t{2});
+    const QString failure = presenter_.boxes[0].text;
+    QVERIFY2(failure.endsWith(kFailureReasons), qPrintable(failure));
+    QVERIFY(failure.size() > kFailureReasons.size());  // the handshake's own message comes first
+    QVERIFY(!failure.contains('\n'));
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONERROR});
+    QCOMPARE(presenter_.boxes[1].text, QStringLiteral("Done!"));
+  }
+
+  void withoutAPortEverySettingFails_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("portText");  // the second box is the port's own error text
+    QTest::newRow("command mode") << "btn_commandSet" << false;
+    QTest::newRow("baud rate") << "btn_baudrateSet" << false;
+    QTest::newRow("brightness") << "btn_brightness_set" << false;
+    QTest::newRow("welcome message") << "btn_DownloadSetting" << true;
+    QTest::newRow("code page") << "btn_DownloadCodePage" << true;
+  }
+  void withoutAPortEverySettingFails() {
+    QFETCH(QString, button);
+    QFETCH(bool, portText);
+    StartDisplayAndWindow();
+    CurrentPortName = u"VISTREL_NO_SUCH_PORT";
+    Click(window_->findChild<QPushButton*>(button));
+    QCOMPARE(presenter_.boxes.size(), size_t{2});
+    QVERIFY(presenter_.boxes[0].text.endsWith(kFailureReasons));
+    const QString port_error = presenter_.boxes[0].text.chopped(kFailureReasons.size());
+    QVERIFY(!port_error.isEmpty());
+    if (portText) {
+      QCOMPARE(presenter_.boxes[1].text, port_error);
+      QCOMPARE(presenter_.boxes[1].flags, unsigned{MB_ICONERROR});
+    } else {
+      QCOMPARE(presenter_.boxes[1].text, QStringLiteral("Fail!"));
+      QCOMPARE(presenter_.boxes[1].flags, unsigned{MB_ICONWARNING});
+    }
+    QVERIFY(ReceivedBytes().empty());
+  }
+
+  void rangeButtonsSendTheirCodes_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("firstCode");
+    QTest::newRow("0x20") << "btn_203F" << 101 << 0x20;
+    QTest::newRow("0x40") << "btn_405F" << 102 << 0x40;
+    QTest::newRow("0x60") << "btn_607F" << 103 << 0x60;
+    QTest::newRow("0x80") << "btn_809F" << 201 << 0x80;
+    QTest::newRow("0xA0") << "btn_A0BF" << 202 << 0xA0;
+    QTest::newRow("0xC0") << "btn_C0DF" << 203 << 0xC0;
+    QTest::newRow("0xE0") << "btn_E0FF" << 204 << 0xE0;
+  }
+  void rangeButtonsSendTheirCodes() {
+    QFETCH(QString, button);
+    QFETCH(int, tag);
+    QFETCH(int, firstCode);
+    QByteArray expected(1, '\x0B');
+    for (int half = 0; half < 2; ++half) {
+      for (int i = 0; i < 16; ++i) expected += static_cast<char>(firstCode + half * 16 + i);
+      expected += "    ";
+    }
+    StartDisplayAndWindow();
+    QPushButton* range = window_->findChild<QPushButton*>(button);
+    QCOMPARE(range->property("tag").toInt(), tag);
+    Click(range);
+    QVERIFY(WaitForTail(expected));
+    QCOMPARE(Bytes(ReceivedBytes()), expected);
+    QVERIFY(presenter_.boxes.empty());
+  }
+
+  void noSelectionMeansNothingIsSent_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("code page setting") << "btn_DownloadCodePage";
+    QTest::newRow("display text") << "btn_TextSend";
+  }
+  void noSelectionMeansNothingIsSent() {
+    QFETCH(QString, button);
+    StartDisplayAndWindow();
+    window_->rg_Down_CodePage->setItemIndex(-1);  // the test code page list follows
+    QCOMPARE(window_->cbb_codepage_test->currentIndex(), -1);
+    Click(window_->findChild<QPushButton*>(button));
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONWARNING});
+    QTest::qWait(300);
+    QVERIFY(ReceivedBytes().empty());
+  }
+
+  void characterSetChoosesTheCodePage_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("codePage");
+    QTest::newRow("France") << 1 << "CP858";
+    QTest::newRow("Japan") << 8 << "CP932";
+    QTest::newRow("Russia") << 12 << "CP866";
+    QTest::newRow("Lithuania") << 15 << "WCP1257";
+    QTest::newRow("Other") << 19 << "CP437";
+  }
+  void characterSetChoosesTheCodePage() {
+    QFETCH(int, row);
+    QFETCH(QString, codePage);
+    window_ = MakeWindow(dialogs_);
+    window_->rg_Down_CodePage->setItemIndex(4);  // CP850, so every row is a change
+    QTest::mouseClick(window_->rg_Down_InterChar->button(row), Qt::LeftButton);
+    QCOMPARE(window_->rg_Down_InterChar->itemIndex(), row);
+    QCOMPARE(Selected(window_->rg_Down_CodePage), codePage);
+    QCOMPARE(window_->cbb_CodePage->currentText(), codePage);
+    QCOMPARE(window_->cbb_codepage_test->currentText(), codePage);
+  }
+
+  void codePageListsFollowOnlyTheGroup() {
+    window_ = MakeWindow(dialogs_);
+    QTest::mouseClick(window_->rg_Down_CodePage->button(16), Qt::LeftButton);
+    QCOMPARE(window_->cbb_CodePage->currentText(), QStringLiteral("CP936_GBK"));
+    QCOMPARE(window_->cbb_codepage_test->currentText(), QStringLiteral("CP936_GBK"));
+    ChooseText(window_->cbb_CodePage, "CP850");
+    QCOMPARE(Selected(window_->rg_Down_CodePage), QStringLiteral("CP936_GBK"));
+    QCOMPARE(window_->cbb_codepage_test->currentText(), QStringLiteral("CP936_GBK"));
+  }
+
+  void centerPutsTextInTheMiddleOfTwentyColumns_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QString abc = QString(8, ' ') + "ABC" + QString(9, ' ');
+    const QString thirty = QString("0123456789").repeated(3);
+    QTest::newRow("test text") << "edt_Text"
+                               << "btn_textText_center"
+                               << "ABC" << abc;
+    QTest::newRow("full test text") << "edt_Text"
+                                    << "btn_textText_center"
+                                    << "1234567890ABCDEFGHIJ"
+                                    << "1234567890ABCDEFGHIJ";
+    QTest::newRow("line 1") << "edt_line1"
+                            << "btn_welText_center"
+                            << "ABC" << abc;
+    QTest::newRow("line 2 in the first twenty columns") << "edt_line2"
+                                                        << "btn_welText_center"
+                                                        << "ABC" << abc.leftJustified(60, ' ');
+    QTest::newRow("long line 2") << "edt_line2"
+                                 << "btn_welText_center" << thirty << thirty.leftJustified(60, ' ');
+    QTest::newRow("centred line 1 stays") << "edt_line1"
+                                          << "btn_welText_center" << abc << abc;
+  }
+  void centerPutsTextInTheMiddleOfTwentyColumns() {
+    QFETCH(QString, edit);
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    window_ = MakeWindow(dialogs_);
+    auto* field = window_->findChild<QLineEdit*>(edit);
+    field->setText(text);
+    Click(window_->findChild<QPushButton*>(button));
+    QCOMPARE(field->text(), expected);
+  }
+
+  void serviceCodeRevealsTheDownloadPage() {
+    window_ = MakeWindow(dialogs_);
+    QTabWidget* pages = window_->PageControl1;
+    const int download = pages->indexOf(window_->tsDownloadFile);
+    window_->edt_Text->clear();
+    QTest::keyClicks(window_->edt_Text, "1234");
+    QVERIFY(!pages->isTabVisible(download));
+    window_->edt_Text->clear();
+    QTest::keyClicks(window_->edt_Text, ToQ(Config().service_code));
+    QVERIFY(pages->isTabVisible(download));
+    QTest::keyClicks(window_->edt_Text, "9");  // no longer the code: the page stays
+    QVERIFY(pages->isTabVisible(download));
+    QVERIFY(!pages->isTabVisible(pages->indexOf(window_->tsFirmwareUpdates)));
+  }
+
+  void serviceCodeIsASettingOfTheProgram() {
+    setenv("VISTREL_SERVICE_CODE", "7777777", 1);
+    ReloadConfig();
+    window_ = MakeWindow(dialogs_);
+    QTabWidget* pages = window_->PageControl1;
+    const int download = pages->indexOf(window_->tsDownloadFile);
+    window_->edt_Text->setText("5290373");
+    const bool shown_by_default_code = pages->isTabVisible(download);
+    window_->edt_Text->setText("7777777");
+    const bool shown_by_setting = pages->isTabVisible(download);
+    unsetenv("VISTREL_SERVICE_CODE");
+    ReloadConfig();
+    QVERIFY(!shown_by_default_code);
+    QVERIFY(shown_by_setting);
+  }
+
+ private:
+  void StartDisplayAndWindow(vdisplay::VirtualDisplayOptions options = {}) {
+    display_ = std::make_unique<TestDisplay>(options);
+    QVERIFY2(display_->started(), display_->error().c_str());
+    window_ = MakeWindow(dialogs_);
+    QVERIFY(window_->SelectPort(QString::fromStdString((*display_)->Name())));
+    QCOMPARE(CurrentBaudRate, 9600);
+    presenter_.boxes.clear();
+  }
+
+  void Prepare(const QString& step) {
+    if (step == "baud115200") ChooseText(window_->cbb_down_BaudRate, "115200");
+    if (step == "bright100") window_->rg_brightness->setItemIndex(3);
+    if (step == "bright20") window_->rg_brightness->setItemIndex(0);
+    if (step == "germany") window_->rg_Down_InterChar->setItemIndex(2);
+    if (step == "empty") window_->edt_Text->clear();
+    if (step == "position") {
+      window_->chk_PositionAt->setChecked(true);
+      window_->ud_Row->setValue(2);
+      window_->ud_Column->setValue(3);
+    }
+    if (step == "chinese") {
+      ChooseText(window_->cbb_codepage_test, "CP936_GBK");
+      window_->edt_Text->setText(QString(20, QChar(0x4E2D)));
+    }
+  }
+
+  ByteString ReceivedBytes() { return vdisplay::ReceivedBytes((*display_)->State()); }
+
+  bool WaitForTail(const QByteArray& tail) {
+    const std::string expected = tail.toStdString();
+    return (*display_)->WaitFor(
+        [&](const vdisplay::DisplayState& state) {
+          return vdisplay::ReceivedBytes(state).ends_with(expected);
+        },
+        3s);
+  }
+
+  RecordingPresenter presenter_;
+  ScriptedFileDialogs dialogs_;
+  QTemporaryDir sysfs_;
+  std::unique_ptr<TestDisplay> display_;
+  std::unique_ptr<TfrmVistrelMain> window_;
+};
+
+}  // namespace vistrel::testing
+
+VISTREL_WINDOW_TEST_MAIN(vistrel::testing::DeviceButtonsTest)
+#include "DeviceButtons_test.moc"

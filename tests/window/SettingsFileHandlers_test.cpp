@@ -1,0 +1,348 @@
+// The settings record and the settings file: controls to record, default settings, save and
+// load (round trip, name fixing, folder memory, partial, broken and wrong-typed files, cancel),
+// and errors that reach the top-level error box while the window keeps working.
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "WindowTestSupport.h"
+#include "catalogue/DisplaySettings.h"
+#include "window/RadioGroup.h"
+
+namespace vistrel::testing {
+namespace {
+
+QString Selected(RadioGroup* group) {
+  return group->itemIndex() < 0 ? QString() : group->items().at(group->itemIndex());
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The error text the settings reader itself gives for a text it cannot read into the record.
+QString ReaderErrorText(const QByteArray& json) {
+  TDisplayInfo scratch;
+  try {
+    ReadSettingsJson(Utf8ToWide(json.toStdString()), scratch);
+  } catch (const SettingsValueError& error) {
+    return QString::fromUtf8(error.what());
+  }
+  return {};
+}
+
+}  // namespace
+
+class SettingsFileTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    window_ = MakeWindow(dialogs_);
+    presenter_.boxes.clear();
+    dialogs_.paths.clear();
+    dialogs_.open_requests.clear();
+    dialogs_.save_requests.clear();
+    QVERIFY(folder_.isValid());
+  }
+  void cleanup() { window_.reset(); }
+
+  void saveThenLoadGivesTheSavedStateBack() {
+    ChooseText(window_->cbb_down_CommandMode, "EPSON Esc/POS");
+    ChooseText(window_->cbb_down_BaudRate, "38400");
+    window_->rg_Down_InterChar->setItemIndex(2);  // Germany
+    window_->rg_brightness->setItemIndex(3);      // 100%
+    window_->chk_Scroll2->setChecked(false);
+    window_->edt_line1->setText("Hello");
+    window_->edt_line2->setText("World");
+    const QString saved = folder_.filePath("roundtrip.ini");
+    dialogs_.paths.push_back(saved.toStdString());
+    Click(window_->btn_savesettings);
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text, "Save Settings File Success:" + saved);
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONINFORMATION});
+
+    Click(window_->btn_Default);
+    QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("AUTO"));
+    dialogs_.paths.push_back(saved.toStdString());
+    Click(window_->btn_loadsettings);
+    QCOMPARE(presenter_.boxes.size(), size_t{2});
+    QCOMPARE(presenter_.boxes[1].text, QStringLiteral("Load Settings Success!"));
+    QCOMPARE(presenter_.boxes[1].flags, unsigned{MB_ICONINFORMATION});
+    QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("EPSON Esc/POS"));
+    QCOMPARE(window_->cbb_down_BaudRate->currentText(), QStringLiteral("38400"));
+    QCOMPARE(Selected(window_->rg_Down_InterChar), QStringLiteral("Germany"));
+    QCOMPARE(Selected(window_->rg_Down_CodePage), QStringLiteral("CP858"));
+    QCOMPARE(window_->cbb_CodePage->currentText(), QStringLiteral("CP858"));
+    QCOMPARE(Selected(window_->rg_brightness), QStringLiteral("60%"));  // 100% is stored as 3
+    QVERIFY(window_->chk_Scroll1->isChecked());
+    QVERIFY(!window_->chk_Scroll2->isChecked());
+    QCOMPARE(window_->edt_line1->text(), QStringLiteral("Hello").leftJustified(20, ' '));
+    QCOMPARE(window_->edt_line2->text(), QStringLiteral("World").leftJustified(60, ' '));
+  }
+
+  void saveFixesTheExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("no extension") << "config";
+    QTest::newRow("txt") << "config.txt";
+    QTest::newRow("json") << "config.json";
+    QTest::newRow("ini") << "config.ini";
+  }
+  void saveFixesTheExtension() {
+    QFETCH(QString, typed);
+    QFile::remove(folder_.filePath("config.ini"));
+    dialogs_.paths.push_back(folder_.filePath(typed).toStdString());
+    Click(window_->btn_savesettings);
+    QVERIFY(QFile::exists(folder_.filePath("config.ini")));
+    if (typed != "config.ini") QVERIFY(!QFile::exists(folder_.filePath(typed)));
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text,
+             "Save Settings File Success:" + folder_.filePath("config.ini"));
+  }
+
+  void saveDialogRemembersItsFolder() {
+    QVERIFY(QDir(folder_.path()).mkpath("sub"));
+    dialogs_.paths.push_back(folder_.filePath("sub/one.ini").toStdString());
+    Click(window_->btn_savesettings);
+    Click(window_->btn_savesettings);  // cancelled
+    QCOMPARE(dialogs_.save_requests.size(), size_t{2});
+    QCOMPARE(dialogs_.save_requests[0].folder, QCoreApplication::applicationDirPath());
+    QCOMPARE(dialogs_.save_requests[0].file_name, QStringLiteral("Vistrel"));
+    QVERIFY(dialogs_.save_requests[0].filter.contains("*.ini"));
+    QCOMPARE(dialogs_.save_requests[1].folder, folder_.filePath("sub"));
+    QCOMPARE(presenter_.boxes.size(), size_t{1});  // the cancelled save shows nothing
+  }
+
+  void saveToAFolderThatDoesNotExistShowsTheFileError() {
+    const std::string path = folder_.filePath("missing/x.ini").toStdString();
+    WideText expected;
+    QVERIFY(!WriteSettingsFile(path, DisplayInfo, 1252, expected));
+    dialogs_.paths.push_back(path);
+    Click(window_->btn_savesettings);
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text, ToQ(expected));
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONERROR});
+  }
+
+  void cancellingLoadStillPadsTheEdits() {
+    window_->edt_line1->setText("abc");
+    window_->edt_line2->setText("de");
+    Click(window_->btn_loadsettings);
+    QVERIFY(presenter_.boxes.empty());
+    QCOMPARE(window_->edt_line1->text(), QStringLiteral("abc").leftJustified(20, ' '));
+    QCOMPARE(window_->edt_line2->text(), QStringLiteral("de").leftJustified(60, ' '));
+    QCOMPARE(window_->lbl_mess1_count->text(), QStringLiteral("20"));
+    QCOMPARE(window_->lbl_mess2_count->text(), QStringLiteral("60"));
+    QVERIFY(dialogs_.open_requests.at(0).filter.contains("*.ini"));
+  }
+
+  void fileWithOnlyCommandModeChangesOnlyThat() {
+    ChooseText(window_->cbb_down_CommandMode, "LD220");
+    window_->rg_Down_InterChar->setItemIndex(8);  // Japan
+    window_->rg_brightness->setItemIndex(0);
+    window_->chk_Scroll2->setChecked(false);
+    const QString before1 = window_->edt_line1->text().leftJustified(20, ' ');
+    const QString path = folder_.filePath("comm.ini");
+    WriteFile(path, R"({"Comm_No":255})");
+    dialogs_.paths.push_back(path.toStdString());
+    Click(window_->btn_loadsettings);
+    QCOMPARE(presenter_.boxes.at(0).text, QStringLiteral("Load Settings Success!"));
+    QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("AUTO"));
+    QCOMPARE(Selected(window_->rg_Down_InterChar), QStringLiteral("Japan"));
+    QCOMPARE(Selected(window_->rg_Down_CodePage), QStringLiteral("CP932"));
+    QCOMPARE(Selected(window_->rg_brightness), QStringLiteral("20%"));
+    QVERIFY(!window_->chk_Scroll2->isChecked());
+    QCOMPARE(window_->edt_line1->text(), before1);
+    QCOMPARE(window_->cbb_down_BaudRate->currentText(), QStringLiteral("9600"));
+  }
+
+  void loadFailuresAreReported_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not JSON") << QByteArray("{ broken") << false << "Parsing failed!";
+    QTest::newRow("only blanks") << QByteArray("   \r\n") << false << "Parsing failed!";
+    QTest::newRow("empty file") << QByteArray() << false << "Load Settings Error!";
+    QTest::newRow("missing file") << QByteArray() << true << "Load Settings Error!";
+  }
+  void loadFailuresAreReported() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, missing);
+    QFETCH(QString, message);
+    const QString path = folder_.filePath("failing.ini");
+    QFile::remove(path);
+    if (!missing) WriteFile(path, content);
+    dialogs_.paths.push_back(path.toStdString());
+    Click(window_->btn_loadsettings);
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text, message);
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONWARNING});
+  }
+
+  void unreadableMembersReachTheTopLevelErrorBox_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("string where a number belongs")
+        << QByteArray(R"({"Comm_No":1,"back_light":"5"})");
+    QTest::newRow("fraction") << QByteArray(R"({"Comm_No":1,"back_light":5.0})");
+    QTest::newRow("array at the top") << QByteArray("[1,2]");
+  }
+  void unreadableMembersReachTheTopLevelErrorBox() {
+    QFETCH(QByteArray, content);
+    const QString expected = ReaderErrorText(content);
+    QVERIFY(!expected.isEmpty());
+    const QString path = folder_.filePath("typed.ini");
+    WriteFile(path, content);
+    dialogs_.paths.push_back(path.toStdString());
+    Click(window_->btn_loadsettings);
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text, expected);
+    QCOMPARE(presenter_.boxes[0].caption, QStringLiteral("Vistrel"));
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONERROR});
+    QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("AUTO"));  // unchanged
+
+    // The window goes on working.
+    QVERIFY(window_->isVisible());
+    window_->edt_line1->setText("ABC");
+    Click(window_->btn_welText_center);
+    QCOMPARE(window_->edt_line1->text(), QString(8, ' ') + "ABC" + QString(9, ' '));
+    WriteFile(path, R"({"Comm_No":0})");
+    dialogs_.paths.push_back(path.toStdString());
+    Click(window_->btn_loadsettings);
+    QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Load Settings Success!"));
+    QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("LD220"));
+  }
+
+  void directCallsRaiseTheReaderError() {
+    WideText error;
+    QVERIFY_THROWS_EXCEPTION(SettingsValueError, window_->ExpSettingsJSON(u"[1]", error));
+    QVERIFY(!window_->ExpSettingsJSON(u"", error));
+    QCOMPARE(ToQ(error), QStringLiteral("Get Settings Error!"));
+  }
+
+  void loadedBrightnessMapsToItsLevel_data() {
+    QTest::addColumn<int>("backLight");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("1") << 1 << "100%";
+    QTest::newRow("2") << 2 << "100%";
+    QTest::newRow("3") << 3 << "60%";
+    QTest::newRow("4") << 4 << "60%";
+    QTest::newRow("5") << 5 << "40%";
+    QTest::newRow("6") << 6 << "20%";
+    QTest::newRow("0") << 0 << "60%";
+    QTest::newRow("7") << 7 << "60%";
+  }
+  void loadedBrightnessMapsToItsLevel() {
+    QFETCH(int, backLight);
+    QFETCH(QString, item);
+    WideText error;
+    QVERIFY(window_->ExpSettingsJSON(
+        Utf8ToWide("{\"back_light\":" + std::to_string(backLight) + "}"), error));
+    QCOMPARE(Selected(window_->rg_brightness), item);
+  }
+
+  void brightnessItemGivesLevelAndBackLight_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("backLight");
+    QTest::newRow("20%") << 0 << 1 << 6;
+    QTest::newRow("40%") << 1 << 2 << 5;
+    QTest::newRow("60%") << 2 << 3 << 4;
+    QTest::newRow("100%") << 3 << 4 << 3;
+  }
+  void brightnessItemGivesLevelAndBackLight() {
+    QFETCH(int, index);
+    QFETCH(int, level);
+    QFETCH(int, backLight);
+    window_->rg_brightness->setItemIndex(index);
+    window_->DisplayInfoChange();
+    QCOMPARE(int{DisplayInfo.back_light_set}, level);
+    QCOMPARE(int{DisplayInfo.back_light}, backLight);
+  }
+
+  void recordFromControls() {
+    DisplayInfo.temp2 = 0xF0;
+    DisplayInfo.temp1 = 9;
+    window_->chk_Scroll1->setChecked(false);
+    window_->chk_Scroll2->setChecked(true);
+    ChooseText(window_->cbb_down_CommandMode, "AUTO");
+    window_->rg_Down_InterChar->setItemIndex(19);  // Other
+    window_->DisplayInfoChange();
+    QCOMPARE(int{DisplayInfo.temp1}, 0);
+    QCOMPARE(int{DisplayInfo.temp2}, 0xF5);
+    QCOMPARE(int{DisplayInfo.Comm_No}, 255);
+    QCOMPARE(int{DisplayInfo.Char_No}, 255);
+    QCOMPARE(int{DisplayInfo.Baud_Rate}, 0);
+    QCOMPARE(DisplayInfo.wel_mess1.size(), size_t{20});
+    QCOMPARE(DisplayInfo.wel_mess2.size(), size_t{60});
+  }
+
+  void controlsWithoutSelectionNeverIndexATable() {
+    window_->rg_Down_InterChar->setItemIndex(8);  // Japan, CP932
+    window_->DisplayInfoChange();
+    const uint8_t char_no = DisplayInfo.Char_No;
+    const uint8_t code_page = DisplayInfo.Expand_Char_No;
+    window_->rg_Down_InterChar->setItemIndex(-1);
+    window_->rg_Down_CodePage->setItemIndex(-1);
+    window_->cbb_down_BaudRate->setCurrentIndex(-1);
+    window_->cbb_CodePage->setCurrentIndex(-1);
+    window_->edt_line1->setText(QString::fromUtf8("é"));
+    window_->DisplayInfoChange();
+    QCOMPARE(DisplayInfo.Char_No, char_no);
+    QCOMPARE(DisplayInfo.Expand_Char_No, code_page);
+    QCOMPARE(int{DisplayInfo.Baud_Rate}, 255);
+    QCOMPARE(int(static_cast<unsigned char>(DisplayInfo.wel_mess1[0])), 0xE9);  // ANSI 1252
+  }
+
+  void numbersNoRowHoldsLeaveNoSelection() {
+    WideText error;
+    QVERIFY(window_->ExpSettingsJSON(
+        uR"({"Char_No":99,"Expand_Char_No":200,"Baud_Rate":9,"wel_mess1":"caf\u00e9"})", error));
+    QCOMPARE(window_->rg_Down_InterChar->itemIndex(), -1);
+    QCOMPARE(window_->rg_Down_CodePage->itemIndex(), -1);
+    QCOMPARE(window_->cbb_CodePage->currentIndex(), -1);
+    QCOMPARE(window_->cbb_down_BaudRate->currentIndex(), -1);
+    QCOMPARE(window_->edt_line1->text(), QString::fromUtf8("café"));  // the ANSI code page
+  }
+
+  void emptyWelcomeLineLoadsAsAnEmptyEdit() {
+    WideText error;
+    QVERIFY(window_->ExpSettingsJSON(uR"({"wel_mess1":"","wel_mess2":"x"})", error));
+    QCOMPARE(window_->edt_line1->text(), QString());
+    QCOMPARE(window_->lbl_mess1_count->text(), QStringLiteral("0"));
+    QCOMPARE(window_->edt_line2->text(), QStringLiteral("x"));
+  }
+
+  void defaultSettingResetsTheControls() {
+    ChooseText(window_->cbb_down_BaudRate, "57600");
+    window_->rg_Down_InterChar->setItemIndex(12);
+    window_->rg_brightness->setItemIndex(3);
+    window_->chk_Scroll2->setChecked(false);
+    window_->edt_line2->setText("x");
+    Click(window_->btn_Default);
+    QVERIFY(presenter_.boxes.empty());
+    QCOMPARE(window_->cbb_down_BaudRate->currentText(), QStringLiteral("9600"));
+    QCOMPARE(Selected(window_->rg_Down_InterChar), QStringLiteral("USA"));
+    QCOMPARE(Selected(window_->rg_Down_CodePage), QStringLiteral("CP437"));
+    QCOMPARE(Selected(window_->rg_brightness), QStringLiteral("40%"));
+    QVERIFY(window_->chk_Scroll2->isChecked());
+    QCOMPARE(window_->edt_line2->text(), QStringLiteral("**HAVE A NICE DAY AND THANK YOU**"));
+  }
+
+ private:
+  RecordingPresenter presenter_;
+  ScriptedFileDialogs dialogs_;
+  QTemporaryDir folder_;
+  std::unique_ptr<TfrmVistrelMain> window_;
+};
+
+}  // namespace vistrel::testing
+
+VISTREL_WINDOW_TEST_MAIN(vistrel::testing::SettingsFileTest)
+#include "SettingsFileHandlers_test.moc"

@@ -1,0 +1,416 @@
+// Start-up of the main window: lists, default selections, captions in both languages, hidden
+// pages and buttons, the port bar with and without ports, and the progress, status and log
+// methods the download jobs use.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <filesystem>
+
+#include "WindowTestSupport.h"
+#include "serial/PortHandles.h"
+#include "window/RadioGroup.h"
+
+namespace vistrel::testing {
+namespace {
+
+// Answers the next message box the window shows by clicking one of its buttons; the box's
+// caption and icon are kept for the test.
+struct BoxAnswerer {
+  QMessageBox::StandardButton button = QMessageBox::Ok;
+  QString caption;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+
+  void Arm() {
+    QTimer::singleShot(10, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible()) continue;
+        caption = box->windowTitle();
+        icon = box->icon();
+        box->button(button)->click();
+        return;
+      }
+      Arm();  // not shown yet
+    });
+  }
+};
+
+// A machine whose ports are exactly the given names: an empty device tree and a private
+// runtime folder advertising each name (linked to /dev/null, which always exists).
+class FakePorts {
+ public:
+  explicit FakePorts(const QStringList& names) {
+    setenv("VISTREL_SYSFS_ROOT", QDir(sysfs_.path()).absolutePath().toLocal8Bit().constData(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit().constData(), 1);
+    const std::filesystem::path ports =
+        std::filesystem::path(runtime_.path().toStdString()) / "vistrel" / "ports";
+    std::filesystem::create_directories(ports);
+    std::filesystem::permissions(ports.parent_path(), std::filesystem::perms::owner_all);
+    std::filesystem::permissions(ports, std::filesystem::perms::owner_all);
+    for (const QString& name : names) {
+      std::filesystem::create_symlink("/dev/null", ports / name.toStdString());
+    }
+  }
+
+ private:
+  QTemporaryDir sysfs_;
+  QTemporaryDir runtime_;
+};
+
+QString SelectedText(QObject* control) {
+  if (auto* list = qobject_cast<QComboBox*>(control)) return list->currentText();
+  auto* group = qobject_cast<RadioGroup*>(control);
+  if (group == nullptr || group->itemIndex() < 0) return {};
+  return group->items().at(group->itemIndex());
+}
+
+int ItemCount(QObject* control) {
+  if (auto* list = qobject_cast<QComboBox*>(control)) return list->count();
+  if (auto* group = qobject_cast<RadioGroup*>(control))
+    return static_cast<int>(group->items().size());
+  return -1;
+}
+
+}  // namespace
+
+class VistrelMainTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    presenter_.boxes.clear();
+    ports_ = std::make_unique<FakePorts>(QStringList{"COM2", "COM10", "COM1"});
+  }
+  void cleanup() {
+    window_.reset();
+    ports_.reset();
+  }
+
+  void listsHoldTheTablesInOrder_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("port bar baud rates") << "cbb_BaudRate" << 5 << "9600"
+                                         << "115200";
+    QTest::newRow("display baud rates") << "cbb_down_BaudRate" << 5 << "9600"
+                                        << "115200";
+    QTest::newRow("command modes") << "cbb_down_CommandMode" << 15 << "LD220"
+                                   << "AUTO";
+    QTest::newRow("character sets") << "rg_Down_InterChar" << 20 << "USA"
+                                    << "Other";
+    QTest::newRow("code page group") << "rg_Down_CodePage" << 27 << "CP437"
+                                     << "WCP1258";
+    QTest::newRow("welcome code page") << "cbb_CodePage" << 27 << "CP437"
+                                       << "WCP1258";
+    QTest::newRow("test code page") << "cbb_codepage_test" << 27 << "CP437"
+                                    << "WCP1258";
+    QTest::newRow("flash files") << "cbbCharset" << 93 << ""
+                                 << "";
+    QTest::newRow("ports in text order") << "cbb_SerialPort" << 3 << "COM1"
+                                         << "COM2";
+  }
+  void listsHoldTheTablesInOrder() {
+    QFETCH(QString, control);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    auto window = MakeWindow(dialogs_);
+    QObject* found = window->findChild<QObject*>(control);
+    QVERIFY(found != nullptr);
+    QCOMPARE(ItemCount(found), count);
+    if (auto* list = qobject_cast<QComboBox*>(found)) {
+      QVERIFY(!list->isEditable());
+      if (!first.isEmpty()) QCOMPARE(list->itemText(0), first);
+      if (!last.isEmpty()) QCOMPARE(list->itemText(count - 1), last);
+    } else {
+      QStringList items = qobject_cast<RadioGroup*>(found)->items();
+      QCOMPARE(items.first(), first);
+      QCOMPARE(items.last(), last);
+    }
+  }
+
+  void defaultsAreSelectedAtStart_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("command mode") << "cbb_down_CommandMode"
+                                  << "AUTO";
+    QTest::newRow("display baud rate") << "cbb_down_BaudRate"
+                                       << "9600";
+    QTest::newRow("port bar baud rate") << "cbb_BaudRate"
+                                        << "9600";
+    QTest::newRow("character set") << "rg_Down_InterChar"
+                                   << "USA";
+    QTest::newRow("code page group") << "rg_Down_CodePage"
+                                     << "CP437";
+    QTest::newRow("welcome code page") << "cbb_CodePage"
+                                       << "CP437";
+    QTest::newRow("test code page") << "cbb_codepage_test"
+                                    << "CP437";
+    QTest::newRow("brightness") << "rg_brightness"
+                                << "40%";
+    QTest::newRow("first port") << "cbb_SerialPort"
+                                << "COM1";
+  }
+  void defaultsAreSelectedAtStart() {
+    QFETCH(QString, control);
+    QFETCH(QString, selected);
+    auto window = MakeWindow(dialogs_);
+    QCOMPARE(SelectedText(window->findChild<QObject*>(control)), selected);
+  }
+
+  void startStateOfTheEditsAndPortSettings() {
+    auto window = MakeWindow(dialogs_);
+    QCOMPARE(window->edt_line1->text(), QStringLiteral("*** LCM DISPLAY *** "));
+    QCOMPARE(window->edt_line2->text(), QStringLiteral("**HAVE A NICE DAY AND THANK YOU**"));
+    QCOMPARE(window->lbl_mess1_count->text(), QStringLiteral("20"));
+    QCOMPARE(window->lbl_mess2_count->text(), QStringLiteral("33"));
+    QVERIFY(window->chk_Scroll1->isChecked());
+    QVERIFY(window->chk_Scroll2->isChecked());
+    QVERIFY(window->chk_Scroll1->isHidden());
+    QCOMPARE(window->edt_line1->maxLength(), 20);
+    QCOMPARE(window->edt_line2->maxLength(), 60);
+    QCOMPARE(window->edt_Text->text(), QStringLiteral("1234567890ABCDEFGHIJ"));
+    QCOMPARE(window->edt_Text->maxLength(), 20);
+    QVERIFY(!window->chk_PositionAt->isChecked());
+    QCOMPARE(window->ud_Row->minimum(), 1);
+    QCOMPARE(window->ud_Row->maximum(), 2);
+    QCOMPARE(window->ud_Column->maximum(), 20);
+    QCOMPARE(window->findChild<QLineEdit*>("edt_Row"), window->edt_Row);
+    QCOMPARE(window->edt_Row->text(), QStringLiteral("1"));
+    QCOMPARE(ToQ(CurrentPortName), QStringLiteral("COM1"));
+    QCOMPARE(CurrentBaudRate, 9600);
+    QVERIFY(window->redt_log->isReadOnly());
+    QCOMPARE(window->cbbCharset->currentIndex(), -1);
+    QVERIFY(!window->btn_CharacterSetSelectFile->isEnabled());
+    QVERIFY(!window->btn_CharacterSetDownSingle->isEnabled());
+  }
+
+  void captionCarriesTheVersion() {
+    auto window = MakeWindow(dialogs_);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Vistrel v" VISTREL_VERSION_TEXT));
+  }
+
+  void windowFrameIsFixed() {
+    auto window = MakeWindow(dialogs_);
+    QCOMPARE(window->size(), QSize(856, 671));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window->StatusBar1->height(), 26);
+    const std::array<int, 4> widths{400, 200, 100, 50};
+    for (size_t i = 0; i < widths.size(); ++i)
+      QCOMPARE(window->StatusPanels[i]->width(), widths[i]);
+    QCOMPARE(window->cxProgressBar1->parentWidget(), window->StatusPanels[0]);
+    QCOMPARE(window->cxProgressBar1->width(), 400 - 2);  // it fills panel 0
+    QVERIFY(window->cxProgressBar1->isHidden());
+    QVERIFY(!window->timOut->isActive());
+    QCOMPARE(window->timOut->interval(), 10000);
+    QVERIFY(!window->tmr1->isActive());
+    QCOMPARE(window->tmr1->interval(), 1000);
+  }
+
+  void pagesInOrderWithTheServicePagesHidden() {
+    auto window = MakeWindow(dialogs_);
+    QTabWidget* pages = window->PageControl1;
+    const QStringList names{"tsBasicSet", "tsCodepageSet", "tsDisplayTest", "tsDownloadFile",
+                            "tsFirmwareUpdates"};
+    QCOMPARE(pages->count(), names.size());
+    for (int i = 0; i < names.size(); ++i) QCOMPARE(pages->widget(i)->objectName(), names[i]);
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(pages->isTabVisible(0) && pages->isTabVisible(1) && pages->isTabVisible(2));
+    QVERIFY(!pages->isTabVisible(3));
+    QVERIFY(!pages->isTabVisible(4));
+  }
+
+  void bottomRowShowsFiveButtons() {
+    auto window = MakeWindow(dialogs_);
+    window->show();
+    for (const char* hidden : {"btn_GetSetting", "btn_AllDownload", "btn_ResetDisplay"}) {
+      QVERIFY2(!window->findChild<QPushButton*>(hidden)->isVisible(), hidden);
+    }
+    for (const char* shown : {"btn_Default", "btn_loadsettings", "btn_savesettings",
+                              "btn_RestartDisplay", "btn_Exit"}) {
+      QVERIFY2(window->findChild<QPushButton*>(shown)->isVisible(), shown);
+    }
+    Click(window->btn_Exit);
+    QVERIFY(!window->isVisible());
+  }
+
+  void noPortsShowsTheListErrorAndLeavesTheListEmpty() {
+    ports_ = std::make_unique<FakePorts>(QStringList{});
+    auto window = MakeWindow(dialogs_);
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text,
+             QStringLiteral("Error opening registry key for serial port list"));
+    QCOMPARE(presenter_.boxes[0].caption, QStringLiteral("Vistrel"));
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONERROR});
+    QCOMPARE(window->cbb_SerialPort->count(), 0);
+    QVERIFY(CurrentPortName.empty());
+    QCOMPARE(SelectedText(window->cbb_down_CommandMode),
+             QStringLiteral("AUTO"));  // start-up went on
+  }
+
+  void portBarChangesTheCurrentSettings() {
+    auto window = MakeWindow(dialogs_);
+    ChooseText(window->cbb_BaudRate, "115200");
+    QCOMPARE(CurrentBaudRate, 115200);
+    QVERIFY(window->SelectPort("COM2"));
+    QCOMPARE(ToQ(CurrentPortName), QStringLiteral("COM2"));
+    QVERIFY(!window->SelectPort("COM7"));
+    QCOMPARE(ToQ(CurrentPortName), QStringLiteral("COM2"));
+    QVERIFY(presenter_.boxes.empty());
+  }
+
+  void captionsFollowTheSystemLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("firstTab");
+    QTest::addColumn<QString>("saveButton");
+    QTest::addColumn<QString>("welcomeGroup");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("characterSet");
+    QTest::addColumn<QString>("lastCharacterSet");
+    QTest::newRow("Chinese PRC") << kChinese << " 基本设置 "
+                                 << "保存设置"
+                                 << "欢迎语设置"
+                                 << "（仅为文本做编码转换）"
+                                 << "美国"
+                                 << "其他";
+    QTest::newRow("English US") << kEnglish << " Basic Setting"
+                                << "Save Setting"
+                                << "Welcome Message Set"
+                                << "(For text encoding conversion only)"
+                                << "USA"
+                                << "Other";
+    QTest::newRow("Chinese Taiwan") << 1028 << " Basic Setting"
+                                    << "Save Setting"
+                                    << "Welcome Message Set"
+                                    << "(For text encoding conversion only)"
+                                    << "USA"
+                                    << "Other";
+  }
+  void captionsFollowTheSystemLanguage() {
+    QFETCH(int, language);
+    QFETCH(QString, firstTab);
+    QFETCH(QString, saveButton);
+    QFETCH(QString, welcomeGroup);
+    QFETCH(QString, hint);
+    QFETCH(QString, characterSet);
+    QFETCH(QString, lastCharacterSet);
+    if (language == 1028) {
+      unsetenv("LC_ALL");
+      setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
+      window_ = std::make_unique<TfrmVistrelMain>(dialogs_);
+    } else {
+      window_ = MakeWindow(dialogs_, language);
+    }
+    QCOMPARE(UiLanguageId, language);
+    QCOMPARE(window_->PageControl1->tabText(0), firstTab);
+    QCOMPARE(window_->btn_savesettings->text(), saveButton);
+    QCOMPARE(window_->grp_WelcomeMessage->title(), welcomeGroup);
+    QCOMPARE(window_->lbl_codepage_hint_welmsg->text(), hint);
+    QCOMPARE(window_->lbl_codepage_hint_test->text(), hint);
+    QCOMPARE(window_->rg_Down_InterChar->items().size(), 20);
+    QCOMPARE(SelectedText(window_->rg_Down_InterChar), characterSet);
+    QCOMPARE(window_->rg_Down_InterChar->items().last(), lastCharacterSet);
+    // Captions outside the table stay as designed in both languages.
+    QCOMPARE(window_->btn_A0BF->text(), QStringLiteral("CodePage 0xA0~0xBF"));
+    QCOMPARE(window_->btn_CharacterSetDownAll->text(), QStringLiteral("Font Download"));
+  }
+
+  void progressAndStatusPanels() {
+    auto window = MakeWindow(dialogs_);
+    window->ShowLogOnRichEdit(u"kept", false);
+    window->BeginProgress("Download CP437", 7, 0);
+    QCOMPARE(window->StatusPanelText(1), QStringLiteral("Download CP437"));
+    QCOMPARE(window->cxProgressBar1->maximum(), 7);
+    QCOMPARE(window->cxProgressBar1->value(), 0);
+    QVERIFY(!window->cxProgressBar1->isHidden());
+    QVERIFY(window->tmr1->isActive());
+    QCOMPARE(window->Fwait, 0);
+    QVERIFY(window->redt_log->toPlainText().contains("kept"));  // mode 0 keeps the log
+    window->SetProgress(3);
+    window->SetProgressMax(9);
+    window->ShowStatus("Download \xE9", "3 of  76");  // panel texts read in the ANSI code page
+    QCOMPARE(window->cxProgressBar1->value(), 3);
+    QCOMPARE(window->cxProgressBar1->maximum(), 9);
+    QCOMPARE(window->StatusPanelText(1), QString::fromUtf8("Download é"));
+    QCOMPARE(window->StatusPanelText(2), QStringLiteral("3 of  76"));
+    window->BeginProgress("Font Download", 2, 1);
+    QVERIFY(window->redt_log->toPlainText().isEmpty());  // mode 1 clears it
+    QCOMPARE(window->StatusPanelText(2), QString());
+    window->EndProgress();
+    QVERIFY(window->cxProgressBar1->isHidden());
+    QVERIFY(!window->tmr1->isActive());
+    for (int panel = 1; panel <= 3; ++panel) QCOMPARE(window->StatusPanelText(panel), QString());
+  }
+
+  void messageBoxPresenterAnswers_data() {
+    QTest::addColumn<unsigned>("flags");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("Yes") << unsigned{MB_YESNO | MB_ICONQUESTION} << int{QMessageBox::Yes}
+                         << int{IDYES} << int{QMessageBox::Question};
+    QTest::newRow("No") << unsigned{MB_YESNO | MB_ICONQUESTION} << int{QMessageBox::No} << int{IDNO}
+                        << int{QMessageBox::Question};
+    QTest::newRow("error") << unsigned{MB_ICONERROR} << int{QMessageBox::Ok} << int{IDOK}
+                           << int{QMessageBox::Critical};
+    QTest::newRow("warning") << unsigned{MB_ICONWARNING} << int{QMessageBox::Ok} << int{IDOK}
+                             << int{QMessageBox::Warning};
+    QTest::newRow("information") << unsigned{MB_ICONINFORMATION} << int{QMessageBox::Ok}
+                                 << int{IDOK} << int{QMessageBox::Information};
+  }
+  void messageBoxPresenterAnswers() {
+    QFETCH(unsigned, flags);
+    QFETCH(int, button);
+    QFETCH(int, answer);
+    QFETCH(int, icon);
+    QtMessageBoxPresenter presenter;
+    InstallMessageBoxPresenter(&presenter);
+    BoxAnswerer answerer;
+    answerer.button = static_cast<QMessageBox::StandardButton>(button);
+    answerer.Arm();
+    QCOMPARE(ShowMessageBox(u"Format the flash?", flags), answer);
+    QCOMPARE(answerer.caption, QStringLiteral("Vistrel"));
+    QCOMPARE(int{answerer.icon}, icon);
+    answerer.Arm();
+    AskMessageBox(u"Format the flash?", u"Ask", flags);
+    QCOMPARE(answerer.caption, QStringLiteral("Ask"));
+    InstallMessageBoxPresenter(&presenter_);
+  }
+
+  void errorLinesTurnTheLogRed() {
+    auto window = MakeWindow(dialogs_);
+    window->ShowLogOnRichEdit(u"CP437 [Succeed]", false);
+    const QColor normal = window->redt_log->textColor();
+    window->ShowLogOnRichEdit(u"CP437_40x40 [Failed]:not suport", true);
+    QCOMPARE(window->redt_log->textColor(), QColor(Qt::red));
+    QVERIFY(normal != QColor(Qt::red));
+    window->ShowLogOnRichEdit(u"next", false);  // the colour is not set back
+    QCOMPARE(window->redt_log->textColor(), QColor(Qt::red));
+    QCOMPARE(window->redt_log->toPlainText(),
+             QStringLiteral("CP437 [Succeed]\nCP437_40x40 [Failed]:not suport\nnext"));
+  }
+
+ private:
+  RecordingPresenter presenter_;
+  ScriptedFileDialogs dialogs_;
+  std::unique_ptr<FakePorts> ports_;
+  std::unique_ptr<TfrmVistrelMain> window_;
+};
+
+}  // namespace vistrel::testing
+
+VISTREL_WINDOW_TEST_MAIN(vistrel::testing::VistrelMainTest)
+#include "VistrelMain_test.moc"

@@ -1,0 +1,116 @@
+#pragma once
+// What the window tests share: a message box recorder (no test waits on a modal box), file
+// dialogs answered by the test, the window made in a chosen interface language, and a main that
+// runs the tests inside the program's own application object (its top-level error handler).
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/untUtils.h"
+#include "window/VistrelApplication.h"
+#include "window/VistrelMain.h"
+#include "window/WindowDialogs.h"
+#include "window/WindowText.h"
+
+namespace vistrel::testing {
+
+struct ShownBox {
+  QString text;
+  QString caption;
+  unsigned flags = 0;
+};
+
+// Records every box and answers with the queued answers (IDOK when none is queued).
+class RecordingPresenter final : public MessageBoxPresenter {
+ public:
+  RecordingPresenter() { InstallMessageBoxPresenter(this); }
+  ~RecordingPresenter() override { InstallMessageBoxPresenter(nullptr); }
+  RecordingPresenter(const RecordingPresenter&) = delete;
+  RecordingPresenter& operator=(const RecordingPresenter&) = delete;
+
+  int Show(const WideText& text, const WideText& caption, unsigned flags) override {
+    boxes.push_back({ToQ(text), ToQ(caption), flags});
+    if (answers.empty()) return IDOK;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
+  std::vector<ShownBox> boxes;
+  std::deque<int> answers;
+};
+
+// Answers the file dialogs with queued paths (nothing queued: the operator cancels) and records
+// what each dialog was asked to show.
+class ScriptedFileDialogs final : public FileDialogs {
+ public:
+  std::optional<std::string> OpenFile(const FileDialogRequest& request) override {
+    open_requests.push_back(request);
+    return Next();
+  }
+  std::optional<std::string> SaveFile(const FileDialogRequest& request) override {
+    save_requests.push_back(request);
+    return Next();
+  }
+
+  std::deque<std::optional<std::string>> paths;
+  std::vector<FileDialogRequest> open_requests;
+  std::vector<FileDialogRequest> save_requests;
+
+ private:
+  std::optional<std::string> Next() {
+    if (paths.empty()) return std::nullopt;
+    std::optional<std::string> path = paths.front();
+    paths.pop_front();
+    return path;
+  }
+};
+
+inline constexpr int kEnglish = 1033;
+inline constexpr int kChinese = 2052;
+
+// The system language the window reads at creation comes from the locale variables.
+inline void UseSystemLanguage(int language_id) {
+  unsetenv("LC_ALL");
+  setenv("LC_MESSAGES", language_id == kChinese ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
+}
+
+// A window made in the given language, its dialogs answered by `dialogs`.
+inline std::unique_ptr<TfrmVistrelMain> MakeWindow(FileDialogs& dialogs,
+                                                   int language_id = kEnglish) {
+  UseSystemLanguage(language_id);
+  auto window = std::make_unique<TfrmVistrelMain>(dialogs);
+  window->show();  // lays the pages out, so clicks land on the buttons
+  return window;
+}
+
+// Clicks a button as the operator does (the event goes through the application's notify).
+template <typename Button>
+void Click(Button* button) {
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline void ChooseText(QComboBox* list, const QString& text) {
+  const int index = list->findText(text);
+  QVERIFY2(index >= 0, qPrintable(text));
+  list->setCurrentIndex(index);
+}
+
+}  // namespace vistrel::testing
+
+// The test program's main: the program's application object, then the test class.
+#define VISTREL_WINDOW_TEST_MAIN(TestClass)      \
+  int main(int argc, char** argv) {              \
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);   \
+    setenv("VISTREL_ANSI_CODEPAGE", "1252", 1);  \
+    vistrel::VistrelApplication app(argc, argv); \
+    TestClass test;                              \
+    return QTest::qExec(&test, argc, argv);      \
+  }
