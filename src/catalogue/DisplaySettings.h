@@ -44,6 +44,8 @@ struct TDisplayInfo {
   ByteString main_str;
   uint8_t into_lun_bo = 0;
   uint8_t lun_time = 0;
+
+  bool operator==(const TDisplayInfo&) const = default;
 };
 
 extern TDisplayInfo DisplayInfo;
@@ -51,9 +53,13 @@ extern TDisplayInfo DisplayInfo;
 // The built-in default settings text (490 characters).
 WideText DefaultSettingsJson();
 
-// The messages the settings readers surface.
+// The messages the settings readers and the settings file commands surface.
 inline constexpr char16_t kGetSettingsError[] = u"Get Settings Error!";
 inline constexpr char16_t kParsingFailed[] = u"Parsing failed!";
+inline constexpr char16_t kGetSettingsFailed[] = u"Get Settings Failed:";  // + the error's text
+inline constexpr char16_t kLoadSettingsError[] = u"Load Settings Error!";
+inline constexpr char16_t kLoadSettingsSuccess[] = u"Load Settings Success!";
+inline constexpr char16_t kSaveSettingsSuccess[] = u"Save Settings File Success:";  // + file name
 
 // The text does not parse as JSON ("Parsing failed!").
 class SettingsParseError : public std::runtime_error {
@@ -70,15 +76,25 @@ class SettingsValueError : public std::runtime_error {
 // Trims codes 0..32 from both ends and checks that the text parses as JSON; raises
 // SettingsParseError when it does not.
 void ParseSettingsJson(const WideText& json);
+// The same check on UTF-8 bytes as they stand (invalid UTF-8 does not parse).
+void ParseSettingsJsonUtf8(const std::string& utf8);
 // Reads the members of a settings JSON text into the record, in document order (reading rules
-// 1 to 5). Raises SettingsParseError when the text does not parse, SettingsValueError when a
-// member cannot be read; fields read before the failing member keep their new values.
-// Does not derive back_light_set.
+// 1 to 5). Raises SettingsParseError when the text does not parse (the record is unchanged; no
+// separate ParseSettingsJson call is needed first), SettingsValueError when the top level is not
+// an object or a member cannot be read; fields read before the failing member keep their new
+// values.
+// Does not derive back_light_set. String values become bytes of the system ANSI code page;
+// an empty string gives no bytes.
 void ReadSettingsJson(const WideText& json, TDisplayInfo& record);
+// The same with the ANSI code page given.
+void ReadSettingsJson(const WideText& json, TDisplayInfo& record, int ansi_code_page);
 
 // The settings file's text: the nine members, four-blank indent, CR LF, no final line break.
 // Welcome lines are read as characters of the given ANSI code page.
 WideText SettingsFileText(const TDisplayInfo& record, int ansi_code_page);
+// A settings file's bytes read as text of the ANSI code page; empty when the file is empty or
+// cannot be read.
+WideText ReadSettingsFileText(const std::string& path, int ansi_code_page);
 // config -> config.ini, config.txt -> config.ini; config.ini stays.
 std::string FixSettingsFileName(const std::string& path);
 // Writes the text in the ANSI code page through a temporary file renamed over the target.

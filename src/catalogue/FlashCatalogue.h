@@ -27,7 +27,8 @@ inline constexpr int kFirmwarePosition = 93;
 extern const std::array<TFlashFiles, kFlashFileCount> FlashFileTable;
 extern const std::array<std::string_view, 7> DeviceModels;
 
-// The row at position 1..93.
+// The row at position 1..93; any other position gives an empty row that the display does not
+// accept.
 const TFlashFiles& FlashFileAt(int position);
 // True unless FlashAddr is exactly "0xFFFFFFFF" (a text comparison).
 bool IsAcceptedByDisplay(const TFlashFiles& row);

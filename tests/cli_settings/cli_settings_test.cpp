@@ -1,0 +1,236 @@
+// The command-line tool's settings commands as a user runs them: the built program, its exit
+// codes and output, the files it writes, and the bytes a virtual display receives from apply.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "VirtualDisplayFixture.h"
+#include "catalogue/DisplaySettings.h"
+#include "support/untUtils.h"
+
+namespace vistrel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+const std::string kProgram = std::string(VISTREL_BINARY_DIR) + "/tools/cli/vistrel-cli";
+
+std::string Quote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct CliRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the tool in an English locale, so the ANSI code page is 1252.
+CliRun RunCli(const std::vector<std::string>& args) {
+  char err_name[] = "/tmp/vistrel-cli-err-XXXXXX";
+  const int err_fd = mkstemp(err_name);
+  close(err_fd);
+  std::string command =
+      "env -u LC_ALL -u LC_MESSAGES -u VISTREL_ANSI_CODEPAGE LANG=en_US.UTF-8 " + Quote(kProgram);
+  for (const auto& arg : args) command += " " + Quote(arg);
+  command += " 2>" + std::string(err_name);
+  CliRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err_file(err_name);
+  run.err.assign(std::istreambuf_iterator<char>(err_file), {});
+  unlink(err_name);
+  return run;
+}
+
+class SettingsFolder {
+ public:
+  SettingsFolder() {
+    char name[] = "/tmp/vistrel-cli-settings-XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~SettingsFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(File(name), std::ios::binary) << bytes;
+    return File(name);
+  }
+
+ private:
+  fs::path path_;
+};
+
+// The settings file of the built-in defaults, in the tool's written form.
+const char kDefaultFile[] =
+    "{\r\n"
+    "    \"temp1\": 0,\r\n"
+    "    \"Baud_Rate\": 0,\r\n"
+    "    \"temp2\": 0,\r\n"
+    "    \"Char_No\": 0,\r\n"
+    "    \"Expand_Char_No\": 0,\r\n"
+    "    \"Comm_No\": 255,\r\n"
+    "    \"wel_mess1\": \"*** LCM DISPLAY *** \",\r\n"
+    "    \"wel_mess2\": \"**HAVE A NICE DAY AND THANK YOU**\",\r\n"
+    "    \"back_light\": 5\r\n"
+    "}";
+
+TEST(CliSettingsTest, DefaultPrintsTheBuiltInText) {
+  const CliRun run = RunCli({"settings", "default"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, WideToUtf8(DefaultSettingsJson()) + "\n");
+}
+
+TEST(CliSettingsTest, WriteFixesTheNameAndWritesTheDefaults) {
+  SettingsFolder folder;
+  const CliRun run = RunCli({"settings", "write", folder.File("shop.txt")});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "Save Settings File Success:" + folder.File("shop.ini") + "\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("shop.ini")), kDefaultFile);
+  EXPECT_FALSE(fs::exists(folder.File("shop.txt")));
+}
+
+TEST(CliSettingsTest, WriteFromAFileKeepsDefaultsForWhatItLacks) {
+  SettingsFolder folder;
+  const std::string from = folder.Write("in.json", "{\"Comm_No\":1,\"wel_mess1\":\"Caf\xE9\"}");
+  const CliRun run = RunCli({"settings", "write", folder.File("out.ini"), "--from", from});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string expected = kDefaultFile;
+  expected.replace(expected.find("\"Comm_No\": 255"), 14, "\"Comm_No\": 1");
+  expected.replace(expected.find("*** LCM DISPLAY *** "), 20, "Caf\xE9");
+  EXPECT_EQ(ReadFileBytes(folder.File("out.ini")), expected);
+}
+
+TEST(CliSettingsTest, ShowPrintsEveryFieldOverTheDefaults) {
+  SettingsFolder folder;
+  const std::string file = folder.Write("s.ini", "{\"Comm_No\":1,\"back_light\":6}");
+  const CliRun run = RunCli({"settings", "show", file});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Comm_No: 1\n"));
+  EXPECT_THAT(run.out, HasSubstr("back_light: 6\nback_light_set: 1\n"));
+  EXPECT_THAT(run.out, HasSubstr("font_Foreground_color_565: 2047\n"));
+  EXPECT_THAT(run.out, HasSubstr("wel_mess1: \"*** LCM DISPLAY *** \""));
+  EXPECT_THAT(run.out, HasSubstr("lun_time: 1\n"));
+}
+
+struct LoadFailure {
+  const char* name;
+  const char* content;  // nullptr: no file at all
+  const char* message;
+};
+
+class CliSettingsLoadTest : public ::testing::TestWithParam<LoadFailure> {};
+
+TEST_P(CliSettingsLoadTest, ShowWriteAndApplyFailWithTheMessage) {
+  SettingsFolder folder;
+  const std::string file = GetParam().content == nullptr
+                               ? folder.File("missing.ini")
+                               : folder.Write("bad.ini", GetParam().content);
+  const std::vector<std::vector<std::string>> commands = {
+      {"settings", "show", file},
+      {"settings", "write", folder.File("out.ini"), "--from", file},
+      {"--port", "/dev/null/none", "apply", file}};
+  for (const auto& args : commands) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exit_code, 1) << args[1];
+    EXPECT_THAT(run.err, HasSubstr(GetParam().message)) << args[1];
+    EXPECT_EQ(run.out, "") << args[1];
+  }
+  EXPECT_FALSE(fs::exists(folder.File("out.ini")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, CliSettingsLoadTest,
+    ::testing::Values(LoadFailure{"Missing", nullptr, "Load Settings Error!"},
+                      LoadFailure{"Empty", "", "Load Settings Error!"},
+                      LoadFailure{"OnlyBlanks", "  \r\n", "Parsing failed!"},
+                      LoadFailure{"ByteOrderMark", "\xEF\xBB\xBF{}", "Parsing failed!"},
+                      LoadFailure{"Truncated", "{\"Comm_No\":1", "Parsing failed!"},
+                      LoadFailure{"TopLevelArray", "[]", "not a JSON object"},
+                      LoadFailure{"StringForInteger", "{\"back_light\":\"5\"}",
+                                  "Settings key \"back_light\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliSettingsTest, UsageErrors) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"settings"},
+                                             {"settings", "show"},
+                                             {"settings", "load", "x"},
+                                             {"settings", "write"},
+                                             {"settings", "write", "a", "--from"},
+                                             {"apply"}}) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exit_code, 2) << args.size();
+    EXPECT_THAT(run.err, HasSubstr("usage: vistrel-cli"));
+  }
+}
+
+ByteString B(std::initializer_list<int> values) {
+  ByteString bytes;
+  for (int v : values) bytes += static_cast<char>(v);
+  return bytes;
+}
+
+TEST(CliApplyTest, SendsTheSettingsInOrder) {
+  testing::TestDisplay display;
+  ASSERT_TRUE(display.started()) << display.error();
+  SettingsFolder folder;
+  const std::string file = folder.Write(
+      "apply.ini",
+      "{\"Comm_No\":7,\"Baud_Rate\":1,\"temp2\":5,\"wel_mess1\":\"Hi\",\"wel_mess2\":\"There\","
+      "\"back_light\":1,\"Char_No\":2,\"Expand_Char_No\":19}");
+  const CliRun run = RunCli({"--port", display->Name(), "apply", file});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "Done!\n");
+  const ByteString expected =
+      B({0x02, 'C', '7'}) + B({0x02, 'B', '1'}) + B({0x02, 0x07, 0x16, 0x06}) + "Hi" + B({0x00}) +
+      B({0x02, 0x07, 0x16, 0x07}) + "There" + B({0x00}) + B({0x02, 0x07, 0x16, 0x09, 0x05}) +
+      B({0x1F, 0x58, 0x04}) + B({0x02, 0x05, 0x02}) + B({0x02, 0x06, 0x13});
+  // After the handshake's request (02 07 13 and 32 enciphered bytes) come the settings.
+  const ByteString received = display.WaitForBytes(35 + expected.size());
+  ASSERT_GE(received.size(), expected.size());
+  EXPECT_EQ(received.substr(0, 3), B({0x02, 0x07, 0x13}));
+  EXPECT_EQ(received.substr(received.size() - expected.size()), expected);
+}
+
+TEST(CliApplyTest, StopsAtTheFirstFailure) {
+  SettingsFolder folder;
+  const std::string file = folder.Write("apply.ini", "{\"Comm_No\":1}");
+  const CliRun run = RunCli({"--port", "/dev/vistrel-no-such-port", "apply", file});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("handshake failed"));
+  EXPECT_THAT(run.err, HasSubstr("command mode: "));
+  EXPECT_THAT(run.err, ::testing::Not(HasSubstr("baud rate: ")));
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(CliApplyTest, UnknownCommandModeIsRefusedBeforeSending) {
+  SettingsFolder folder;
+  const std::string file = folder.Write("apply.ini", "{\"Comm_No\":14}");
+  const CliRun run = RunCli({"--port", "/dev/vistrel-no-such-port", "apply", file});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr("command mode 14"));
+  EXPECT_THAT(run.err, ::testing::Not(HasSubstr("handshake")));
+}
+
+}  // namespace
+}  // namespace vistrel
