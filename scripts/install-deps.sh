@@ -3,6 +3,41 @@
 # Packages already present are skipped, so a second run only checks and returns.
 set -euo pipefail
 
+# The Windows cross build and its test run under Wine (`make test-windows`): only when called as
+# `install-deps.sh windows`. The posix-thread variant of the mingw-w64 compiler, so std::thread works.
+install_windows_packages() {
+  local windows_packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+    wine wine64 googletest nlohmann-json3-dev cmake ninja-build
+  )
+  local missing=() p
+  for p in "${windows_packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
+}
+# The fuzzing build (`FUZZ=ON`, see fuzz/CMakeLists.txt): clang with its libFuzzer runtime.
+if [ "${1:-}" = fuzz ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  for p in clang libclang-rt-14-dev; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+      apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "$p"
+  done
+  exit 0
+fi
+if [ "${1:-}" = windows ]; then
+  install_windows_packages
+  exit 0
+fi
+
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev

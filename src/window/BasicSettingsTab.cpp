@@ -13,7 +13,7 @@
 #include "support/clock.h"
 #include "support/untUtils.h"
 #include "window/CenteredText.h"
-#include "window/HandshakeMessage.h"
+#include "protocol/HandshakeMessage.h"
 #include "window/VistrelMain.h"
 #include "window/WindowText.h"
 

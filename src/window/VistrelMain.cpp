@@ -7,16 +7,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <charconv>
 #include <vector>
 
 #include "catalogue/FlashCatalogue.h"
 #include "catalogue/untDefine.h"
 #include "protocol/CRC16.h"
+#include "protocol/DownloadJob.h"
 #include "serial/PortHandles.h"
 #include "serial/untComm.h"
 #include "support/SystemLocale.h"
 #include "support/untUtils.h"
+#include "window/QtJobHost.h"
 #include "window/RadioGroup.h"
 #include "window/VistrelApplication.h"
 #include "window/WindowText.h"
@@ -43,6 +46,7 @@ TfrmVistrelMain::TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs) {
   frmVistrelMain = this;
   BuildWindow();
+  BuildDownloadPreview();
   WireHandlers();
   FormCreate();
 }
@@ -67,7 +71,8 @@ void TfrmVistrelMain::FormCreate() {
   FillPortList();
   CurrentPortName = ToWide(cbb_SerialPort->currentText());
   CurrentBaudRate = BaudRateOfText(cbb_BaudRate->currentText());
-  // ReadDoneEvent of the receive path is created here, with the download jobs.
+  // The download job, and with it ReadDoneEvent of the receive path (once per window).
+  if (!download_job_) CreateDownloadJob(kWatchdogIntervalMs);
   grp_Settings->setEnabled(true);
   chk_Scroll1->setVisible(false);
   edt_line2->setMaxLength(60);
@@ -161,6 +166,17 @@ void TfrmVistrelMain::WireHandlers() {
   Wire(btn_savesettings, &QPushButton::clicked, &TfrmVistrelMain::btn_savesettingsClick);
   Wire(btn_GetSetting, &QPushButton::clicked, &TfrmVistrelMain::btn_GetSettingClick);
   Wire(btn_AllDownload, &QPushButton::clicked, &TfrmVistrelMain::btn_AllDownloadClick);
+
+  Wire(cbbCharset, &QComboBox::currentIndexChanged, &TfrmVistrelMain::cbbCharsetChange);
+  Wire(btn_CharacterSetSelectFile, &QPushButton::clicked,
+       &TfrmVistrelMain::btn_CharacterSetSelectFileClick);
+  Wire(btn_CharacterSetDownSingle, &QPushButton::clicked,
+       &TfrmVistrelMain::btn_CharacterSetDownSingleClick);
+  Wire(btn_CharacterSetDownAll, &QPushButton::clicked,
+       &TfrmVistrelMain::btn_CharacterSetDownAllClick);
+  Wire(btn_Format, &QPushButton::clicked, &TfrmVistrelMain::btn_FormatClick);
+  Wire(timOut, &QTimer::timeout, &TfrmVistrelMain::timOutTimer);
+  Wire(tmr1, &QTimer::timeout, &TfrmVistrelMain::tmr1Timer);
 }
 
 }  // namespace vistrel

@@ -8,13 +8,16 @@
 // Files: VistrelMain.cpp creation and the port bar; MainWindowLayout.cpp the frame of the
 // window; BasicSettingsLayout.cpp, CodePageLayout.cpp, DownloadFileLayout.cpp the pages;
 // BasicSettingsTab.cpp, CodePageTabs.cpp, SettingsFileHandlers.cpp the handlers;
-// InterfaceLanguage.cpp the captions; StatusAndLog.cpp the progress, status and log.
+// InterfaceLanguage.cpp the captions; StatusAndLog.cpp the progress, status and log;
+// DownloadPage.cpp the Download File page over the download job engine (protocol/DownloadJob.h),
+// with QtJobHost.h (the window as the job's host) and FontPreview.h (the preview beside the list).
 // Around it: VistrelApplication.h (the top-level error handler), WindowDialogs.h (message box
 // presenter, file dialogs), RadioGroup.h, Screenshots.h and main.cpp (the program entry).
 
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "support/types.h"
@@ -34,7 +37,9 @@ class QTimer;
 
 namespace vistrel {
 
+class DownloadJob;
 class FileDialogs;
+class QtJobHost;
 class RadioGroup;
 
 class TfrmVistrelMain : public QMainWindow {
@@ -102,6 +107,29 @@ class TfrmVistrelMain : public QMainWindow {
 
   // --- Interface language (InterfaceLanguage.cpp) ---
   void actSelectLanguageExecute();
+
+  // --- Download File page and the download jobs (DownloadPage.cpp) ---
+  // Thin calls into the window's download job; each copies the job's counters into the window
+  // fields below.
+  void cbbCharsetChange();
+  void btn_CharacterSetSelectFileClick();
+  void btn_CharacterSetDownSingleClick();
+  void btn_CharacterSetDownAllClick();
+  void btn_FormatClick();
+  void timOutTimer();
+  void tmr1Timer();
+  void OnCommNotify();  // the receive thread's notification, delivered on the window's thread
+  bool NextDownload();
+  bool TransmitSwap(const ByteString& sRead);
+  bool TransmitExp(const ByteString& S);
+  void SetDownListNull();
+  int GetDownListTrueTotal() const;
+  void actBtnDisableExecute();
+  void actBtnEnableExecute();
+  // The download job behind the page; it owns ReadDoneEvent and is made at FormCreate.
+  const DownloadJob& Job() const;
+  // Tests only: a fresh job whose watchdog fires after interval_ms instead of 10 s.
+  void UseWatchdogIntervalForTests(int interval_ms);
 
   // --- Port bar ---
   QGroupBox* grp_Settings = nullptr;
@@ -188,6 +216,7 @@ class TfrmVistrelMain : public QMainWindow {
   QPushButton* btn_CharacterSetDownAll = nullptr;
   QPushButton* btn_Format = nullptr;
   QTextEdit* redt_log = nullptr;
+  QLabel* img_CharsetPreview = nullptr;  // the selected font row's glyphs or the picked picture
 
   // --- Firmware Updates ---
   QLabel* lbl_DevModel = nullptr;
@@ -239,7 +268,8 @@ class TfrmVistrelMain : public QMainWindow {
   void BuildDisplayTestPage();
   void BuildDownloadFilePage();
   void BuildFirmwareUpdatesPage();
-  // Connects the handlers of 6.1 to 6.4 (each runs inside VistrelApplication::RunHandler).
+  // Connects the handlers, the Download File page's and the timers' included (each runs inside
+  // VistrelApplication::RunHandler).
   void WireHandlers();
   template <typename Sender, typename Signal>
   void Wire(Sender* sender, Signal signal, void (TfrmVistrelMain::*handler)());
@@ -250,8 +280,17 @@ class TfrmVistrelMain : public QMainWindow {
   void FollowCodePageSelection();
   void RepaintNow();
 
+  // The Download File page (DownloadPage.cpp): the preview control, the job with its host.
+  void BuildDownloadPreview();
+  void CreateDownloadJob(int watchdog_interval_ms);
+  void ShowCharsetPreview();
+  void MirrorJobFields();
+
   FileDialogs& dialogs_;
   QString settings_save_folder_;  // dlgSave_settings' initial folder, remembered for the run
+  // The download job (made at FormCreate) and its host, declared first: the job refers to it.
+  std::unique_ptr<QtJobHost> job_host_;
+  std::unique_ptr<DownloadJob> download_job_;
 };
 
 // The one window of the program (the receive path posts to it); null when none exists.

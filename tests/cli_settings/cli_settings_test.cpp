@@ -217,7 +217,7 @@ TEST(CliApplyTest, StopsAtTheFirstFailure) {
   const std::string file = folder.Write("apply.ini", "{\"Comm_No\":1}");
   const CliRun run = RunCli({"--port", "/dev/vistrel-no-such-port", "apply", file});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_THAT(run.err, HasSubstr("handshake failed"));
+  EXPECT_THAT(run.err, HasSubstr("Customer monitor handshake failed."));
   EXPECT_THAT(run.err, HasSubstr("command mode: "));
   EXPECT_THAT(run.err, ::testing::Not(HasSubstr("baud rate: ")));
   EXPECT_EQ(run.out, "");

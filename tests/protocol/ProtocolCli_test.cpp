@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include "LinkFixture.h"
 #include "VirtualDisplayFixture.h"
+#include "protocol/HandshakeMessage.h"
 
 namespace vistrel::test {
 namespace {
@@ -185,8 +187,9 @@ TEST_F(ProtocolCliTest, SettingOnAMissingPortFailsWithTheOpenText) {
   const CliRun run = RunCli({"--port", "/nonexistent/vistrel-port", "set-command-mode", "AUTO"});
   EXPECT_EQ(run.exit_code, 1);
   // The handshake's failure first, then the command's own.
-  EXPECT_EQ(run.err,
-            "handshake failed:  Error opening serial port!\n Error opening serial port!\n");
+  std::string handshake_text = WideToUtf8(HandshakeFailureMessage(u" Error opening serial port!"));
+  std::replace(handshake_text.begin(), handshake_text.end(), '\r', '\n');
+  EXPECT_EQ(run.err, handshake_text + "\n Error opening serial port!\n");
 }
 
 TEST_F(ProtocolCliTest, FormatNeedsConfirmation) {

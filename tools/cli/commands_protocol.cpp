@@ -10,6 +10,7 @@
 
 #include "CliArgs.h"
 #include "CliCommand.h"
+#include "HandshakeFirst.h"
 #include "catalogue/untDefine.h"
 #include "display/untVFD.h"
 #include "protocol/DeviceHandshake.h"
@@ -61,14 +62,6 @@ std::string NamesOf(const Table& table, Name name_of) {
   std::string names;
   for (const auto& row : table) names += (names.empty() ? "" : ", ") + std::string(name_of(row));
   return names;
-}
-
-// The settings pages authenticate first and go on when that fails, after saying why.
-void HandshakeFirst() {
-  WideText message;
-  if (!DeviceHandshake(message)) {
-    std::cerr << "handshake failed: " << WideToUtf8(message) << "\n";
-  }
 }
 
 int RunHandshake(const Args& args) {

@@ -10,6 +10,7 @@
 
 #include "CliArgs.h"
 #include "CliCommand.h"
+#include "HandshakeFirst.h"
 #include "catalogue/DisplaySettings.h"
 #include "catalogue/untDefine.h"
 #include "display/untVFD.h"
@@ -174,7 +175,7 @@ int RunApply(const Args& args) {
   }
 
   // As the window's Setting buttons: say why the handshake failed and go on all the same.
-  if (!DeviceHandshake(message)) std::cerr << "handshake failed: " << WideToUtf8(message) << "\n";
+  HandshakeFirst();
   if (!Step(SetCommandMode(command_row, message), message, "command mode")) return kExitFailed;
   Pause();
   if (!Step(SetDisplayBaudRate(record.Baud_Rate, message), message, "baud rate")) {

@@ -1,4 +1,4 @@
-#include "window/HandshakeMessage.h"
+#include "protocol/HandshakeMessage.h"
 
 namespace vistrel {
 
