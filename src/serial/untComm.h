@@ -19,8 +19,10 @@ using PortHandle = std::intptr_t;
 // Open-result codes of CommOpen:
 //   0  the handle variable already holds a port ("This serial port already opened")
 //   1  opened and configured ("OK")
-//   2  the port could not be opened: absent, busy, no permission or no name ("Error opening serial port")
-//   3  the driver refused the queue sizes ("Cannot setup comm buffer")
+//   2  the port could not be opened: absent, busy, no permission or no name
+//      ("Error opening serial port")
+//   3  the driver refused the queue sizes ("Cannot setup comm buffer"); on Linux: the device
+//      is not a terminal, so there is no line to set up
 //   4  no event could be created (never produced by CommOpen) ("Unable to create event")
 enum CommOpenResult : uint8_t {
   kCommAlreadyOpen = 0,
@@ -51,5 +53,9 @@ int CommBytesWaiting(PortHandle handle);
 // Waits until the port reports a received character or timeout_ms passes; true on an event.
 // The receive thread's wait (its own wait, not shared with any read).
 bool CommWaitReceive(PortHandle handle, int timeout_ms);
+
+// The system error number of this thread's last failed CommOpen (0 after a success): lets a
+// caller tell a permission problem (EACCES) from an absent or busy port, which share code 2.
+int CommLastOpenErrno();
 
 }  // namespace vistrel

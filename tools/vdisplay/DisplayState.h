@@ -25,12 +25,12 @@ struct LogEntry {
 
 // Ways the display can be told to misbehave.
 struct Faults {
-  bool silent = false;           // answer nothing at all
-  bool wrong_key = false;        // answer the handshake under key A instead of key B
-  bool wrong_setup_echo = false; // echo a changed download service set-up
-  bool corrupt_block = false;    // store the first block frame's data with one byte changed
-  bool wrong_crc = false;        // report a wrong CRC at download complete
-  ByteString noise;              // bytes sent before every frame the display sends
+  bool silent = false;            // answer nothing at all
+  bool wrong_key = false;         // answer the handshake under key A instead of key B
+  bool wrong_setup_echo = false;  // echo a changed download service set-up
+  bool corrupt_block = false;     // store the first block frame's data with one byte changed
+  bool wrong_crc = false;         // report a wrong CRC at download complete
+  ByteString noise;               // bytes sent before every frame the display sends
   bool stop_after_first_request = false;  // fall silent after the first block request
 };
 
@@ -41,13 +41,13 @@ struct DisplayState {
   int cursor_row = 0;     // 0-based
   int cursor_column = 0;  // 0-based
   int brightness = 4;
-  int code_page = 0;           // number of the last code page command
-  int inter_char = 0;          // number of the last character set command
+  int code_page = 0;   // number of the last code page command
+  int inter_char = 0;  // number of the last character set command
   int restarts = 0;
 
   // Settings sent over the framed side.
-  std::optional<int> command_mode;   // the decimal number after 02 43
-  std::optional<int> baud_code;      // the decimal number after 02 42
+  std::optional<int> command_mode;  // the decimal number after 02 43
+  std::optional<int> baud_code;     // the decimal number after 02 42
   ByteString welcome_line1;
   ByteString welcome_line2;
   std::optional<uint8_t> welcome_scroll;

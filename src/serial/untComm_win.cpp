@@ -1,0 +1,297 @@
+// The serial unit on Windows: a port is the device "\\.\NAME" opened exclusively for overlapped
+// I/O, with 4096-byte queues, the requested rate at 8N1 (every other line setting as the driver
+// has it), reads that return at once and writes bounded by 100 ms per byte plus 1000 ms.
+//
+// A handle is the system's HANDLE value; INVALID_HANDLE_VALUE never becomes one, so 0 still means
+// closed. CommWrite's messages carry the system error code:
+//   "1: e"    WriteFile failed at once with error e
+//   "2: 997"  the write is pending (ERROR_IO_PENDING); waiting for it ends in "OK", or in
+//   "3: e"    the pending write failed with error e (6, ERROR_INVALID_HANDLE, for a closed port)
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "serial/untComm.h"
+#include "support/clock.h"
+
+namespace vistrel {
+namespace {
+
+thread_local int last_open_error = 0;
+
+constexpr DWORD kQueueSize = 4096;
+constexpr DWORD kWriteMsPerByte = 100;
+constexpr DWORD kWriteMsConstant = 1000;
+// Beyond the driver's own write time-out: a pending write that outlasts this is given up.
+constexpr DWORD kWriteGraceMs = 2000;
+// A read never waits (interval time-out MAXDWORD); a completion slower than this is given up.
+constexpr DWORD kReadCompletionMs = 1000;
+// How often the wait for a received character looks at the input queue when the system cannot
+// wait for serial events (Wine on a pseudo-terminal).
+constexpr int kQueuePollMs = 10;
+constexpr int kRegistryBufferChars = 256;
+constexpr DWORD kRegistryDataBytes = 256;
+const char16_t kReadFailed[] = u"Failed to read data";
+const char16_t kListFailed[] = u"Error opening registry key for serial port list";
+
+HANDLE ToNative(PortHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+PortHandle ToHandle(HANDLE native) { return reinterpret_cast<PortHandle>(native); }
+
+const wchar_t* AsWide(const WideText& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+WideText NumberedMessage(int step, DWORD code) {
+  return Utf8ToWide(std::to_string(step) + ": " + std::to_string(code));
+}
+
+// An event handle closed when it goes out of scope.
+class UniqueEvent {
+ public:
+  UniqueEvent(bool manual_reset, bool signalled)
+      : event_(CreateEventW(nullptr, manual_reset, signalled, nullptr)) {}
+  ~UniqueEvent() {
+    if (event_ != nullptr) CloseHandle(event_);
+  }
+  UniqueEvent(const UniqueEvent&) = delete;
+  UniqueEvent& operator=(const UniqueEvent&) = delete;
+  HANDLE get() const { return event_; }
+
+ private:
+  HANDLE event_;
+};
+
+// Waits up to timeout_ms for an overlapped operation; one still pending then is cancelled and its
+// end awaited, so the record may go out of scope. False with the error in error_out otherwise.
+bool FinishOverlapped(HANDLE port, OVERLAPPED& overlapped, DWORD timeout_ms, DWORD& transferred,
+                      DWORD& error_out) {
+  if (GetOverlappedResultEx(port, &overlapped, &transferred, timeout_ms, FALSE)) return true;
+  error_out = GetLastError();
+  if (error_out == WAIT_TIMEOUT || error_out == ERROR_IO_INCOMPLETE) {
+    CancelIoEx(port, &overlapped);
+    // Cancelling completes the operation promptly; its own result is of no interest any more.
+    GetOverlappedResult(port, &overlapped, &transferred, TRUE);
+  }
+  return false;
+}
+
+// Rate and framing only; flow control, DTR/RTS, XON/XOFF, error and event characters, binary
+// mode and parity checking stay as the driver reports them. Failures are ignored.
+void ApplyLineSettings(HANDLE port, int baud_rate) {
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  if (!GetCommState(port, &dcb)) return;
+  dcb.BaudRate = static_cast<DWORD>(baud_rate);
+  dcb.ByteSize = 8;
+  dcb.Parity = NOPARITY;
+  dcb.StopBits = ONESTOPBIT;
+  SetCommState(port, &dcb);
+}
+
+bool LessIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
+}
+
+// The input queue, or -1 when the port cannot be asked. Also clears a pending line error.
+int QueuedBytes(HANDLE port) {
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (!ClearCommError(port, &errors, &status)) return -1;
+  return static_cast<int>(std::min<DWORD>(status.cbInQue, 0x7FFFFFFF));
+}
+
+// The wait for a received character by looking at the input queue, until timeout_ms has passed.
+bool WaitForQueuedBytes(HANDLE port, int timeout_ms) {
+  const auto deadline = CurrentClock().Now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const int waiting = QueuedBytes(port);
+    if (waiting > 0) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - CurrentClock().Now());
+    if (left.count() <= 0) return false;
+    if (waiting < 0) {
+      // A port that cannot be asked stays so: wait out the time-out, so the caller's loop does not
+      // spin while it notices.
+      CurrentClock().SleepMs(left.count());
+      return false;
+    }
+    CurrentClock().SleepMs(std::min<int64_t>(left.count(), kQueuePollMs));
+  }
+}
+
+}  // namespace
+
+int CommLastOpenErrno() { return last_open_error; }
+
+uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
+  if (handle != 0) return kCommAlreadyOpen;
+  const WideText path = u"\\\\.\\" + port_name;
+  HANDLE port = CreateFileW(AsWide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (port == INVALID_HANDLE_VALUE) {
+    last_open_error = static_cast<int>(GetLastError());  // 2 absent, 5 held by another program
+    return kCommOpenFailed;
+  }
+  if (!SetupComm(port, kQueueSize, kQueueSize)) {
+    last_open_error = static_cast<int>(GetLastError());
+    CloseHandle(port);
+    return kCommBufferFailed;
+  }
+  last_open_error = 0;
+  handle = ToHandle(port);
+  ApplyLineSettings(port, baud_rate);
+  COMMTIMEOUTS timeouts{};
+  if (GetCommTimeouts(port, &timeouts)) {
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = 0;
+    timeouts.WriteTotalTimeoutMultiplier = kWriteMsPerByte;
+    timeouts.WriteTotalTimeoutConstant = kWriteMsConstant;
+    SetCommTimeouts(port, &timeouts);
+  }
+  SetCommMask(port, EV_RXCHAR);
+  return kCommOpened;
+}
+
+void CommClose(PortHandle handle) {
+  if (handle != 0) CloseHandle(ToNative(handle));
+}
+
+void CommSetBaudRate(PortHandle handle, int baud_rate) {
+  if (handle != 0) ApplyLineSettings(ToNative(handle), baud_rate);
+}
+
+bool CommWrite(PortHandle handle, const ByteString& data, WideText& message) {
+  const HANDLE port = ToNative(handle);
+  // Its own manual-reset event per write, created signalled and without a name.
+  UniqueEvent done(true, true);
+  if (done.get() == nullptr) {
+    message = NumberedMessage(1, GetLastError());
+    return false;
+  }
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = done.get();
+  DWORD written = 0;
+  if (WriteFile(port, data.data(), static_cast<DWORD>(data.size()), &written, &overlapped)) {
+    message = u"OK";
+    return true;
+  }
+  const DWORD error = GetLastError();
+  message = NumberedMessage(1, error);
+  if (error != ERROR_IO_PENDING) return false;
+  message = NumberedMessage(2, ERROR_IO_PENDING);
+  // The driver ends the write by its own time-out; the bound here only guards against one that
+  // never does.
+  const DWORD bound =
+      kWriteMsPerByte * static_cast<DWORD>(data.size()) + kWriteMsConstant + kWriteGraceMs;
+  DWORD failure = 0;
+  if (FinishOverlapped(port, overlapped, bound, written, failure)) {
+    message = u"OK";
+    return true;
+  }
+  message = NumberedMessage(3, failure);
+  return false;
+}
+
+bool CommRead(PortHandle handle, ByteString& data, WideText& message) {
+  data.clear();
+  message = kReadFailed;
+  const HANDLE port = ToNative(handle);
+  SetCommMask(port, EV_RXCHAR);
+  const int waiting = QueuedBytes(port);
+  // Nothing waiting reads nothing; the zero-length read is not issued at all, since Wine leaves
+  // one pending instead of completing it.
+  if (waiting <= 0) return false;
+  char buffer[kReadBufferSize];
+  const DWORD wanted = static_cast<DWORD>(std::min<int>(waiting, kReadBufferSize));
+  // The read gets an event of its own: the port handle, which would signal its end otherwise, is
+  // signalled by the end of the receive thread's wait as well, and a completion taken from it
+  // could belong to that wait (Wine then reports a read still under way as done).
+  UniqueEvent done(true, false);
+  if (done.get() == nullptr) return false;
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = done.get();
+  DWORD read = 0;
+  if (!ReadFile(port, buffer, wanted, &read, &overlapped)) {
+    DWORD error = GetLastError();
+    if (error != ERROR_IO_PENDING) return false;
+    if (!FinishOverlapped(port, overlapped, kReadCompletionMs, read, error)) return false;
+  }
+  if (read == 0) return false;
+  data.assign(buffer, read);
+  message = u"OK";
+  return true;
+}
+
+bool ListSerialPorts(std::vector<WideText>& list, WideText& message) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS) {
+    message = kListFailed;
+    return false;
+  }
+  std::vector<std::wstring> names;
+  LSTATUS status = ERROR_SUCCESS;
+  for (DWORD index = 0;; ++index) {
+    wchar_t value_name[kRegistryBufferChars];
+    DWORD name_length = kRegistryBufferChars;
+    wchar_t value_data[kRegistryDataBytes / sizeof(wchar_t)] = {};
+    DWORD data_size = kRegistryDataBytes;
+    DWORD type = 0;
+    status = RegEnumValueW(key, index, value_name, &name_length, nullptr, &type,
+                           reinterpret_cast<BYTE*>(value_data), &data_size);
+    if (status != ERROR_SUCCESS) break;
+    // The port name up to its terminating zero (the data need not carry one).
+    const size_t chars = data_size / sizeof(wchar_t);
+    names.emplace_back(value_data, std::find(value_data, value_data + chars, L'\0'));
+  }
+  RegCloseKey(key);
+  if (status != ERROR_NO_MORE_ITEMS) {  // 234, a name longer than the data buffer, among others
+    message = kListFailed;
+    return false;
+  }
+  std::sort(names.begin(), names.end(), LessIgnoringCase);
+  list.clear();
+  for (const auto& name : names) list.emplace_back(name.begin(), name.end());
+  message = u"OK";
+  return true;
+}
+
+int CommBytesWaiting(PortHandle handle) {
+  if (handle == 0) return -1;
+  return QueuedBytes(ToNative(handle));
+}
+
+bool CommWaitReceive(PortHandle handle, int timeout_ms) {
+  timeout_ms = std::max(timeout_ms, 0);
+  const HANDLE port = ToNative(handle);
+  // The wait's own event and overlapped record, shared with no read or write.
+  UniqueEvent signalled(true, false);
+  if (handle == 0 || signalled.get() == nullptr) {
+    CurrentClock().SleepMs(timeout_ms);
+    return false;
+  }
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = signalled.get();
+  DWORD events = 0;
+  if (WaitCommEvent(port, &events, &overlapped)) return (events & EV_RXCHAR) != 0;
+  DWORD error = GetLastError();
+  if (error == ERROR_IO_PENDING) {
+    DWORD unused = 0;
+    if (FinishOverlapped(port, overlapped, static_cast<DWORD>(timeout_ms), unused, error)) {
+      // A mask of 0: the event mask was set again (CommRead does so) while this wait ran.
+      return (events & EV_RXCHAR) != 0;
+    }
+    if (error == WAIT_TIMEOUT) return false;
+  }
+  // The wait itself failed. Wine cannot wait for serial events on a pseudo-terminal (the wait ends
+  // at once, cancelled), so the input queue decides; a closed port fails that as well.
+  return WaitForQueuedBytes(port, timeout_ms);
+}
+
+}  // namespace vistrel

@@ -1,0 +1,311 @@
+// The command-line tool as a user runs it: the built program against a virtual display in this
+// test process, its exit codes, its output and the bytes the display receives.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "VirtualDisplayFixture.h"
+#include "serial/untComm.h"
+#include "support/untPublic.h"
+
+namespace vistrel {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using testing::TestDisplay;
+
+const std::string kProgram = std::string(VISTREL_BINARY_DIR) + "/tools/cli/vistrel-cli";
+
+std::string Quote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct CliRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the tool with the arguments; env is put in front (VAR=value ...), and the runner in front
+// of that (another user). The locale is English unless env says otherwise.
+CliRun RunCli(const std::vector<std::string>& args, const std::string& env = "LANG=en_US.UTF-8",
+              const std::string& runner = "") {
+  char err_name[] = "/tmp/vistrel-cli-err-XXXXXX";
+  const int err_fd = mkstemp(err_name);
+  close(err_fd);
+  std::string command = runner + " env -u LC_ALL -u LC_MESSAGES -u LANG -u VISTREL_ANSI_CODEPAGE " +
+                        env + " " + Quote(kProgram);
+  for (const auto& arg : args) command += " " + Quote(arg);
+  command += " 2>" + std::string(err_name);
+  CliRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err_file(err_name);
+  run.err.assign(std::istreambuf_iterator<char>(err_file), {});
+  unlink(err_name);
+  return run;
+}
+
+ByteString B(std::initializer_list<int> values) {
+  ByteString bytes;
+  for (int v : values) bytes += static_cast<char>(v);
+  return bytes;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(display_.started()) << display_.error(); }
+  std::vector<std::string> WithPort(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--port", display_->Name()});
+    return args;
+  }
+  void ExpectNothingReceived() {
+    EXPECT_FALSE(
+        display_->WaitFor([](const auto& s) { return !s.log.empty(); }, milliseconds(150)));
+  }
+  TestDisplay display_;
+};
+
+// ---- Commands that reach the display ----------------------------------------------------------
+
+struct WireCase {
+  const char* name;
+  std::vector<std::string> args;
+  ByteString expected;
+};
+
+class CliWireTest : public CliTest, public ::testing::WithParamInterface<WireCase> {};
+
+TEST_P(CliWireTest, ExitsZeroAndTheDisplayReceivesTheBytes) {
+  const CliRun run = RunCli(WithPort(GetParam().args));
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(display_.WaitForBytes(GetParam().expected.size()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliWireTest,
+    ::testing::Values(
+        WireCase{"Text", {"text", "HELLO"}, "HELLO"},
+        WireCase{"TextAt", {"text", "--at", "2", "5", "ABC"}, B({0x1F, 0x24, 5, 2}) + "ABC"},
+        WireCase{"TextIsConvertedToCp437ByDefault", {"text", "caf\xC3\xA9"}, "caf\x82"},
+        WireCase{"TextInGbk",
+                 {"text", "--codepage", "cp936_gbk", "\xE4\xB8\xAD\xE6\x96\x87"},
+                 B({0xD6, 0xD0, 0xCE, 0xC4})},
+        WireCase{"EmptyTextIsOneZeroByte", {"text", ""}, B({0x00})},
+        WireCase{"TextLongerThan40", {"text", std::string(45, 'x')}, std::string(40, 'x')},
+        WireCase{"Clear", {"clear"}, B({0x0C})},
+        WireCase{"ClearLine", {"clear", "--line"}, B({0x18})},
+        WireCase{"Restart", {"restart"}, B({0x02, 0x1D, 0xAA, 0x55})},
+        WireCase{"Brightness", {"brightness", "3"}, B({0x1F, 0x58, 0x03})},
+        WireCase{"InterChar", {"interchar", "2"}, B({0x02, 0x05, 0x02})},
+        WireCase{"InterCharEscPos", {"interchar", "2", "--esc"}, B({0x1B, 0x52, 0x02})},
+        WireCase{"CodePage", {"codepage", "19"}, B({0x02, 0x06, 0x13})},
+        WireCase{"CodePageEscPos", {"codepage", "0x13", "--esc"}, B({0x1B, 0x74, 0x13})},
+        WireCase{"Raw", {"raw", "0b2A"}, B({0x0B, 0x2A})},
+        WireCase{"RangeA0",
+                 {"range", "a0"},
+                 HexToBytes("0BA0A1A2A3A4A5A6A7A8A9AAABACADAEAF20202020"
+                            "B0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF20202020")},
+        WireCase{"Range20",
+                 {"range", "20"},
+                 HexToBytes("0B202122232425262728292A2B2C2D2E2F20202020"
+                            "303132333435363738393A3B3C3D3E3F20202020")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, EveryRangeSendsFortyOneBytesOfItsCodes) {
+  const char* starts[] = {"20", "40", "60", "80", "A0", "C0", "E0"};
+  size_t total = 0;
+  for (const char* start : starts) {
+    const CliRun run = RunCli(WithPort({"range", start}));
+    ASSERT_EQ(run.exit_code, 0) << start << ": " << run.err;
+    total += 41;
+    const ByteString all = display_.WaitForBytes(total);
+    ASSERT_EQ(all.size(), total) << start;
+    const ByteString got = all.substr(total - 41);
+    const int first = std::stoi(start, nullptr, 16);
+    ByteString expected = B({0x0B});
+    for (int half = 0; half < 2; ++half) {
+      for (int i = 0; i < 16; ++i) expected += static_cast<char>(first + half * 16 + i);
+      expected += "    ";
+    }
+    EXPECT_EQ(got, expected) << start;
+  }
+}
+
+TEST_F(CliTest, TheVirtualDisplayShowsTheText) {
+  ASSERT_EQ(RunCli(WithPort({"text", "HELLO"})).exit_code, 0);
+  EXPECT_TRUE(display_->WaitFor([](const auto& s) { return s.screen[0].starts_with("HELLO"); },
+                                milliseconds(3000)));
+}
+
+// ---- Usage errors -----------------------------------------------------------------------------
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* usage;  // the usage line expected on standard error
+};
+
+class CliUsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliUsageTest, ExitsTwoWithTheUsageAndSendsNothing) {
+  const CliRun run = RunCli(WithPort(GetParam().args));
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_THAT(run.err, ::testing::HasSubstr(GetParam().usage));
+  EXPECT_EQ(run.out, "");
+  ExpectNothingReceived();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CliUsageTest,
+    ::testing::Values(
+        UsageCase{"NoCommand", {}, "usage: vistrel-cli [--port NAME] [--baud RATE] COMMAND"},
+        UsageCase{"UnknownCommand", {"dance"}, "usage: vistrel-cli [--port NAME]"},
+        UsageCase{"UnknownOption", {"--speed", "3", "clear"}, "usage: vistrel-cli [--port NAME]"},
+        UsageCase{"BadBaud", {"--baud", "fast", "clear"}, "usage: vistrel-cli [--port NAME]"},
+        UsageCase{"BrightnessTooHigh", {"brightness", "5"}, "brightness LEVEL"},
+        UsageCase{"BrightnessZero", {"brightness", "0"}, "brightness LEVEL"},
+        UsageCase{"BrightnessMissing", {"brightness"}, "brightness LEVEL"},
+        UsageCase{"TextMissing", {"text"}, "text [--at ROW COLUMN] [--codepage NAME] TEXT"},
+        UsageCase{"TextRowOff", {"text", "--at", "3", "1", "X"}, "text [--at ROW COLUMN]"},
+        UsageCase{"TextAtIncomplete", {"text", "--at", "1"}, "text [--at ROW COLUMN]"},
+        UsageCase{"UnknownCodePage", {"text", "--codepage", "CP999", "X"}, "text [--at ROW"},
+        UsageCase{"RawNotHex", {"raw", "0G"}, "raw HEX"},
+        UsageCase{"RangeUnknown", {"range", "30"}, "range 20|40|60|80|A0|C0|E0"},
+        UsageCase{"InterCharTooBig", {"interchar", "256"}, "interchar NUMBER [--esc]"},
+        UsageCase{"CodePageNegative", {"codepage", "-1"}, "codepage NUMBER [--esc]"},
+        UsageCase{"ClearExtra", {"clear", "now"}, "clear [--line]"},
+        UsageCase{"RestartExtra", {"restart", "1"}, "restart"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Device failures --------------------------------------------------------------------------
+
+TEST_F(CliTest, AnAbsentPortExitsOneWithTheOpenText) {
+  const CliRun run = RunCli({"--port", "NO_SUCH_PORT_X", "text", "HI"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, " Error opening serial port!\n");
+}
+
+TEST_F(CliTest, AnEmptyPortNameExitsOneWithTheNoPortText) {
+  const CliRun run = RunCli({"--port", "", "clear"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, " Error opening serial port!\n");
+}
+
+struct BusyCase {
+  const char* locale;
+  const char* text;
+};
+
+class CliBusyTest : public CliTest, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(CliBusyTest, APortHeldByAnotherProgramExitsOneInTheUsersLanguage) {
+  PortHandle held = 0;
+  ASSERT_EQ(CommOpen(held, Utf8ToWide(display_->Name()), 9600), kCommOpened);
+  const CliRun run = RunCli(WithPort({"restart"}), std::string("LANG=") + GetParam().locale);
+  CommClose(held);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, GetParam().text);
+  EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("dialout")));
+  ExpectNothingReceived();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CliBusyTest,
+                         ::testing::Values(BusyCase{"en_US.UTF-8", " Error opening serial port!\n"},
+                                           BusyCase{"zh_CN.UTF-8",
+                                                    " 打开串口出错，此串口不存在或被占用!\n"}));
+
+TEST_F(CliTest, NoPermissionAddsTheDialoutHint) {
+  // Root opens any device, so as root the tool runs as the user nobody.
+  std::string runner;
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root, and no setpriv to drop it";
+    runner = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
+  char name[] = "/tmp/vistrel-noperm-XXXXXX";
+  const int fd = mkstemp(name);
+  close(fd);
+  chmod(name, 0);
+  const CliRun run = RunCli({"--port", name, "clear"}, "LANG=en_US.UTF-8", runner);
+  unlink(name);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, ::testing::StartsWith(" Error opening serial port!\n"));
+  EXPECT_THAT(run.err, ::testing::HasSubstr("\nhint: "));
+  EXPECT_THAT(run.err, ::testing::HasSubstr("dialout"));
+}
+
+// ---- The port list and the default port -------------------------------------------------------
+
+// A device tree without serial devices, so only the advertised displays are listed.
+class CliPortsTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    char root[] = "/tmp/vistrel-cli-sysfs-XXXXXX";
+    ASSERT_NE(mkdtemp(root), nullptr);
+    root_ = root;
+    fs::create_directories(root_ / "class/tty");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::string Env() { return "LANG=en_US.UTF-8 VISTREL_SYSFS_ROOT=" + root_.string(); }
+  fs::path root_;
+};
+
+TEST_F(CliPortsTest, PortsListsOneNameALine) {
+  fs::create_directories(root_ / "class/tty/ttyUSB0/device");
+  fs::create_directories(root_ / "class/tty/COM1/device");
+  const CliRun run = RunCli({"ports"}, Env());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  // The display's name is "TEST_...": between the two in text order, ignoring case.
+  EXPECT_EQ(run.out, "COM1\n" + display_->Name() + "\nttyUSB0\n");
+}
+
+TEST_F(CliPortsTest, WithoutPortTheFirstListedPortIsUsed) {
+  const CliRun run = RunCli({"text", "HI"}, Env());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(display_.WaitForBytes(2), "HI");
+}
+
+TEST_F(CliPortsTest, ADifferentBaudRateReachesTheDisplayAsGarbage) {
+  const CliRun run = RunCli({"--baud", "19200", "text", "HI"}, Env());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_TRUE(display_->WaitFor([](const auto& s) { return !s.log.empty(); }, milliseconds(3000)));
+  EXPECT_EQ(display_->State().log.front().command, "line garbage");
+}
+
+TEST_F(CliPortsTest, NoPortsAtAllFailsBothTheListAndTheCommands) {
+  char runtime[] = "/tmp/vistrel-cli-run-XXXXXX";
+  ASSERT_NE(mkdtemp(runtime), nullptr);
+  const std::string env = Env() + " XDG_RUNTIME_DIR=" + runtime;
+  const CliRun list = RunCli({"ports"}, env);
+  EXPECT_EQ(list.exit_code, 1);
+  EXPECT_EQ(list.err, "Error opening registry key for serial port list\n");
+  EXPECT_EQ(list.out, "");
+  const CliRun text = RunCli({"text", "HI"}, env);
+  EXPECT_EQ(text.exit_code, 1);
+  EXPECT_EQ(text.err, " Error opening serial port!\n");
+  fs::remove_all(runtime);
+}
+
+}  // namespace
+}  // namespace vistrel

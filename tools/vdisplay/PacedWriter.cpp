@@ -1,0 +1,126 @@
+#include "PacedWriter.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+namespace vistrel::vdisplay {
+namespace {
+
+constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+constexpr int kChunkMs = 10;      // the writer sleeps after each chunk of about this much line time
+constexpr int kWaitMs = 50;       // bound of every wait of the writer
+
+// How many bytes of line time fit into one chunk at the rate (at least one).
+size_t ChunkBytes(int rate) {
+  return static_cast<size_t>(std::max(1, rate / kBitsPerByte * kChunkMs / 1000));
+}
+
+// The line time of n bytes at the rate, rounded up to whole milliseconds.
+int64_t LineTimeMs(size_t n, int rate) {
+  const int64_t bits = static_cast<int64_t>(n) * kBitsPerByte * 1000;
+  return (bits + rate - 1) / std::max(rate, 1);
+}
+
+}  // namespace
+
+void PacedWriter::Start(int fd, Clock& clock, RateGetter rate, RateSetter set_rate) {
+  fd_ = fd;
+  clock_ = &clock;
+  rate_ = std::move(rate);
+  set_rate_ = std::move(set_rate);
+  stop_ = false;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void PacedWriter::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    queue_.clear();
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void PacedWriter::Queue(const ByteString& bytes) {
+  if (bytes.empty()) return;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({bytes, 0});
+  }
+  wake_.notify_all();
+}
+
+void PacedWriter::QueueRateChange(int baud) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({ByteString(), baud});
+  }
+  wake_.notify_all();
+}
+
+bool PacedWriter::Busy() const {
+  std::lock_guard lock(mutex_);
+  return writing_ || !queue_.empty();
+}
+
+void PacedWriter::Run() {
+  std::unique_lock lock(mutex_);
+  while (!stop_) {
+    if (queue_.empty()) {
+      writing_ = false;
+      wake_.wait_for(lock, std::chrono::milliseconds(kWaitMs));
+      continue;
+    }
+    writing_ = true;
+    Item& front = queue_.front();
+    if (front.bytes.empty()) {
+      const int new_rate = front.new_rate;
+      queue_.pop_front();
+      lock.unlock();
+      set_rate_(new_rate);
+      lock.lock();
+      continue;
+    }
+    lock.unlock();
+    const int rate = rate_();
+    lock.lock();
+    if (stop_ || queue_.empty()) continue;
+    const size_t n = std::min(ChunkBytes(rate), queue_.front().bytes.size());
+    ByteString chunk = queue_.front().bytes.substr(0, n);
+    queue_.front().bytes.erase(0, n);
+    if (queue_.front().bytes.empty()) queue_.pop_front();
+    lock.unlock();
+    WriteAll(chunk);
+    clock_->SleepMs(LineTimeMs(chunk.size(), rate));
+    lock.lock();
+  }
+  writing_ = false;
+}
+
+// Writes the chunk to the line, waiting (bounded, and only while running) when the tool's side
+// has not taken what was sent before. Bytes the line cannot take are lost, as on a real line.
+bool PacedWriter::WriteAll(const ByteString& chunk) {
+  size_t done = 0;
+  while (done < chunk.size()) {
+    const ssize_t n = write(fd_, chunk.data() + done, chunk.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    {
+      std::lock_guard lock(mutex_);
+      if (stop_) return false;
+    }
+    pollfd entry{fd_, POLLOUT, 0};
+    poll(&entry, 1, kWaitMs);
+  }
+  return true;
+}
+
+}  // namespace vistrel::vdisplay

@@ -1,0 +1,56 @@
+#pragma once
+// The display's transmitter: bytes queued by the handlers go out on the line no faster than the
+// display's baud rate allows (10 bits per byte), from a thread of their own, so a handler never
+// waits for the line. A change of the display's own rate is queued behind what is already waiting.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "support/clock.h"
+#include "support/types.h"
+
+namespace vistrel::vdisplay {
+
+class PacedWriter {
+ public:
+  using RateGetter = std::function<int()>;
+  using RateSetter = std::function<void(int)>;
+
+  PacedWriter() = default;
+  ~PacedWriter() { Stop(); }
+  PacedWriter(const PacedWriter&) = delete;
+  PacedWriter& operator=(const PacedWriter&) = delete;
+
+  void Start(int fd, Clock& clock, RateGetter rate, RateSetter set_rate);
+  // Ends the thread; what is still queued is dropped.
+  void Stop();
+  void Queue(const ByteString& bytes);
+  void QueueRateChange(int baud);
+  // True while bytes are queued or being written.
+  bool Busy() const;
+
+ private:
+  struct Item {
+    ByteString bytes;
+    int new_rate = 0;  // a rate change when bytes is empty
+  };
+
+  void Run();
+  bool WriteAll(const ByteString& chunk);
+
+  int fd_ = -1;
+  Clock* clock_ = nullptr;
+  RateGetter rate_;
+  RateSetter set_rate_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Item> queue_;
+  bool writing_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace vistrel::vdisplay

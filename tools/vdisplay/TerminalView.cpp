@@ -1,0 +1,34 @@
+#include "TerminalView.h"
+
+#include "catalogue/untDefine.h"
+#include "support/untPublic.h"
+
+namespace vistrel::vdisplay {
+namespace {
+
+// The row's bytes as the display's code page shows them; where the code page is not known, only
+// ASCII is shown and other bytes as '?'.
+std::string RowText(const ByteString& row, int display_code_page) {
+  const int index =
+      IndexOfCodePage(CodePages, static_cast<int>(CodePages.size()) - 1, display_code_page);
+  if (index >= 0) {
+    try {
+      return WideToUtf8(CodePageToWide(row, CodePages[index].CodePageName));
+    } catch (const CodePageError&) {
+    }
+  }
+  std::string text;
+  for (char byte : row) text += static_cast<unsigned char>(byte) < 0x80 ? byte : '?';
+  return text;
+}
+
+}  // namespace
+
+std::string RenderScreen(const DisplayState& state) {
+  const std::string frame = "+" + std::string(kScreenColumns, '-') + "+\n";
+  std::string out = frame;
+  for (const auto& row : state.screen) out += "|" + RowText(row, state.code_page) + "|\n";
+  return out + frame;
+}
+
+}  // namespace vistrel::vdisplay

@@ -1,0 +1,192 @@
+#include "VirtualDisplay.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "Screen.h"
+
+namespace vistrel::vdisplay {
+namespace {
+
+constexpr int kReadPollMs = 5;  // the reader's bound on each wait for the line
+constexpr size_t kReadChunk = 4096;
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay(VirtualDisplayOptions options)
+    : options_(std::move(options)),
+      clock_(options_.clock != nullptr ? *options_.clock : system_clock_) {
+  state_.baud_rate = options_.baud_rate;
+  state_.model = options_.model;
+  state_.faults = options_.faults;
+}
+
+VirtualDisplay::~VirtualDisplay() { Stop(); }
+
+void VirtualDisplay::AddHandler(std::shared_ptr<CommandHandler> handler) {
+  std::lock_guard lock(mutex_);
+  handlers_.push_back(std::move(handler));
+}
+
+bool VirtualDisplay::Start(std::string& error) {
+  if (running_) return true;
+  if (!pty_.Open(options_.baud_rate, error)) return false;
+  if (!advert_.Create(options_.name, pty_.SlavePath(), error)) {
+    pty_.Close();
+    return false;
+  }
+  running_ = true;
+  writer_.Start(
+      pty_.Master(), clock_,
+      [this] {
+        std::lock_guard lock(mutex_);
+        return state_.baud_rate;
+      },
+      [this](int baud) { SetBaudRate(baud); });
+  reader_ = std::thread([this] { ReadLoop(); });
+  return true;
+}
+
+void VirtualDisplay::Stop() {
+  const bool was_running = running_.exchange(false);
+  advert_.Remove();
+  if (reader_.joinable()) reader_.join();
+  writer_.Stop();
+  if (was_running) pty_.Close();
+  changed_.notify_all();
+}
+
+DisplayState VirtualDisplay::State() const {
+  std::lock_guard lock(mutex_);
+  return state_;
+}
+
+void VirtualDisplay::SetFaults(const Faults& faults) {
+  {
+    std::lock_guard lock(mutex_);
+    state_.faults = faults;
+  }
+  changed_.notify_all();
+}
+
+void VirtualDisplay::SetModel(const std::string& model) {
+  {
+    std::lock_guard lock(mutex_);
+    state_.model = model;
+  }
+  changed_.notify_all();
+}
+
+void VirtualDisplay::SetBaudRate(int baud) {
+  {
+    std::lock_guard lock(mutex_);
+    state_.baud_rate = baud;
+  }
+  changed_.notify_all();
+}
+
+bool VirtualDisplay::WaitFor(const std::function<bool(const DisplayState&)>& predicate,
+                             std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return predicate(state_); });
+}
+
+bool VirtualDisplay::QuietFor(std::chrono::milliseconds span) const {
+  return clock_.Now() - std::chrono::nanoseconds(last_byte_ns_.load()) >= span;
+}
+
+void VirtualDisplay::ReadLoop() {
+  char buffer[kReadChunk];
+  while (running_) {
+    if (paused_) {
+      clock_.SleepMs(kReadPollMs);
+      continue;
+    }
+    pollfd entry{pty_.Master(), POLLIN, 0};
+    const int ready = poll(&entry, 1, kReadPollMs);
+    if (ready > 0 && (entry.revents & POLLIN) != 0) {
+      const ssize_t n = read(pty_.Master(), buffer, sizeof buffer);
+      if (n > 0) TakeBytes(ByteString(buffer, static_cast<size_t>(n)));
+    } else if (ready > 0) {
+      clock_.SleepMs(kReadPollMs);  // a hang-up or error is reported at once: do not spin on it
+    }
+    CheckIdleLine();
+  }
+}
+
+void VirtualDisplay::TakeBytes(const ByteString& bytes) {
+  const int peer_rate = pty_.PeerBaudRate();
+  {
+    std::lock_guard lock(mutex_);
+    if (peer_rate != state_.baud_rate) {
+      state_.log.push_back({bytes, "line garbage"});
+    } else {
+      pending_ += bytes;
+      last_byte_ns_ = clock_.Now().count();
+      idle_chain_run_ = false;
+      RunChain();
+    }
+  }
+  changed_.notify_all();
+}
+
+// Commands without a terminator complete when the line falls idle; what a handler still waits on
+// long after is dropped so the next command starts clean.
+void VirtualDisplay::CheckIdleLine() {
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_.empty() || !QuietFor(kLineIdleTime)) return;
+    if (!idle_chain_run_) {
+      idle_chain_run_ = true;
+      RunChain();
+    }
+    if (!pending_.empty() && QuietFor(kStaleInputTime)) {
+      state_.log.push_back({pending_, "incomplete"});
+      pending_.clear();
+    }
+  }
+  changed_.notify_all();
+}
+
+Decoded VirtualDisplay::Offer() {
+  for (const auto& handler : handlers_) {
+    Decoded decoded = handler->Decode(pending_, state_, link_);
+    if (decoded.kind != Decoded::NoMatch) return decoded;
+  }
+  return one_shot_.Decode(pending_, state_, link_);
+}
+
+void VirtualDisplay::RunChain() {
+  while (!pending_.empty()) {
+    Decoded decoded = Offer();
+    if (decoded.kind == Decoded::NeedMore) return;
+    if (decoded.kind == Decoded::Consumed) {
+      const size_t n = std::clamp<size_t>(decoded.length, 1, pending_.size());
+      state_.log.push_back({pending_.substr(0, n), std::move(decoded.description)});
+      pending_.erase(0, n);
+      continue;
+    }
+    // No handler knows the byte: a character is shown, a control code is kept in the log.
+    const ByteString front = pending_.substr(0, 1);
+    if (IsPrintable(static_cast<unsigned char>(front[0]))) {
+      ShowText(state_, front);
+      state_.log.push_back({front, "DisplayText"});
+    } else {
+      state_.log.push_back({front, "unknown"});
+    }
+    pending_.erase(0, 1);
+  }
+}
+
+ByteString ReceivedBytes(const DisplayState& state) {
+  ByteString all;
+  for (const auto& entry : state.log) {
+    if (entry.command != "line garbage") all += entry.bytes;
+  }
+  return all;
+}
+
+}  // namespace vistrel::vdisplay

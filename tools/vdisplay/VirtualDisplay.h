@@ -1,0 +1,127 @@
+#pragma once
+// The virtual display: a customer display played on a pseudo-terminal pair, as a product feature
+// (a person can watch what the tool sends) and as the tool's test peer.
+//
+// It opens the pair, advertises the port under its name (a link in the folder of advertised
+// ports, which ListSerialPorts and CommOpen read), and runs two threads: a reader that takes the
+// bytes off the line and offers them to the chain of command handlers under the display's lock,
+// and a paced writer that sends the handlers' answers at the display's baud rate. Bytes that
+// arrive while the tool's side of the line is set to another rate than the display's are line
+// garbage, as a real display would see them, and are logged and dropped.
+//
+// The one-shot commands are built in. Handlers added with AddHandler (the framed protocol) are
+// offered the bytes first, in the order added.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CommandHandler.h"
+#include "DisplayState.h"
+#include "OneShotHandler.h"
+#include "PacedWriter.h"
+#include "Pty.h"
+#include "support/clock.h"
+
+namespace vistrel::vdisplay {
+
+struct VirtualDisplayOptions {
+  std::string name = "VIRTUAL1";
+  int baud_rate = 9600;
+  std::string model;
+  Faults faults;
+  // The display's own time (pacing and the idle line); nullptr: the real clock. It is not the
+  // program's clock seam: a test may put the tool on virtual time while the display runs on.
+  Clock* clock = nullptr;
+};
+
+// No byte for this long ends a command that carries no terminator.
+inline constexpr std::chrono::milliseconds kLineIdleTime{20};
+// Bytes a handler still waits on after this much silence are logged as "incomplete" and dropped.
+inline constexpr std::chrono::milliseconds kStaleInputTime{500};
+
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(VirtualDisplayOptions options = {});
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  void AddHandler(std::shared_ptr<CommandHandler> handler);
+
+  // Opens the line, advertises it and starts the threads; false with a reason.
+  bool Start(std::string& error);
+  // Stops the threads, removes the advertised link and closes the line (the tool's side sees the
+  // device vanish). Safe to call more than once.
+  void Stop();
+  bool Running() const { return running_; }
+
+  const std::string& Name() const { return options_.name; }
+  const std::string& PortPath() const { return pty_.SlavePath(); }
+  const std::string& LinkPath() const { return advert_.LinkPath(); }
+
+  DisplayState State() const;
+  void SetFaults(const Faults& faults);
+  void SetModel(const std::string& model);
+  // Sets the display's own rate at once (a handler's change waits for queued answers).
+  void SetBaudRate(int baud);
+  // Waits until the predicate holds for the state, at most the timeout; true when it held.
+  bool WaitFor(const std::function<bool(const DisplayState&)>& predicate,
+               std::chrono::milliseconds timeout) const;
+  // While paused the display takes nothing off the line, so the tool's writes back up.
+  void PauseReading(bool paused) { paused_ = paused; }
+  // True while answers are queued or going out.
+  bool Sending() const { return writer_.Busy(); }
+
+ private:
+  class Link final : public DisplayLink {
+   public:
+    explicit Link(VirtualDisplay& display) : display_(display) {}
+    void Send(const ByteString& bytes) override { display_.writer_.Queue(bytes); }
+    void SetBaudRate(int baud) override { display_.writer_.QueueRateChange(baud); }
+    bool LineIdle() const override { return display_.QuietFor(kLineIdleTime); }
+
+   private:
+    VirtualDisplay& display_;
+  };
+
+  void ReadLoop();
+  void TakeBytes(const ByteString& bytes);
+  void CheckIdleLine();
+  void RunChain();  // with mutex_ held
+  Decoded Offer();  // with mutex_ held
+  bool QuietFor(std::chrono::milliseconds span) const;
+
+  VirtualDisplayOptions options_;
+  SystemClock system_clock_;
+  Clock& clock_;
+  Pty pty_;
+  PortAdvert advert_;
+  PacedWriter writer_;
+  Link link_{*this};
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  DisplayState state_;
+  ByteString pending_;
+  bool idle_chain_run_ = false;
+  std::vector<std::shared_ptr<CommandHandler>> handlers_;
+  OneShotHandler one_shot_;
+
+  std::atomic<bool> running_{false};
+  std::atomic<bool> paused_{false};
+  std::atomic<int64_t> last_byte_ns_{0};
+  std::thread reader_;
+};
+
+// All bytes the display has received, in order (the byte log joined).
+ByteString ReceivedBytes(const DisplayState& state);
+
+}  // namespace vistrel::vdisplay

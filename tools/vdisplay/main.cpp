@@ -1,0 +1,122 @@
+// vistrel-vdisplay: plays a customer display on a pseudo-terminal, advertised under its name, and
+// shows its two rows in the terminal whenever they change. Ends on SIGINT or SIGTERM.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ProtocolHandlers.h"
+#include "TerminalView.h"
+#include "VirtualDisplay.h"
+#include "support/untPublic.h"
+
+namespace {
+
+using vistrel::vdisplay::VirtualDisplayOptions;
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void OnStopSignal(int) { stop_requested = 1; }
+
+constexpr const char* kUsage =
+    "usage: vistrel-vdisplay [--name NAME] [--baud RATE] [--model MODEL]\n"
+    "                        [--silent] [--wrong-key] [--wrong-setup-echo] [--corrupt-block]\n"
+    "                        [--wrong-crc] [--noise HEX] [--stop-after-first-request]\n";
+
+bool ParseRate(const std::string& text, int& rate) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value <= 0 || value > 4000000) return false;
+  rate = static_cast<int>(value);
+  return true;
+}
+
+// The options; false (with a reason) on a usage error.
+bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& options,
+                  std::string& problem) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool has_value = i + 1 < args.size();
+    auto& faults = options.faults;
+    if (arg == "--name" && has_value) {
+      options.name = args[++i];
+    } else if (arg == "--baud" && has_value) {
+      if (!ParseRate(args[++i], options.baud_rate)) return problem = "bad rate " + args[i], false;
+    } else if (arg == "--model" && has_value) {
+      options.model = args[++i];
+    } else if (arg == "--noise" && has_value) {
+      try {
+        faults.noise = vistrel::HexToBytes(args[++i]);
+      } catch (const vistrel::HexError&) {
+        return problem = "--noise takes hex digits", false;
+      }
+    } else if (arg == "--silent") {
+      faults.silent = true;
+    } else if (arg == "--wrong-key") {
+      faults.wrong_key = true;
+    } else if (arg == "--wrong-setup-echo") {
+      faults.wrong_setup_echo = true;
+    } else if (arg == "--corrupt-block") {
+      faults.corrupt_block = true;
+    } else if (arg == "--wrong-crc") {
+      faults.wrong_crc = true;
+    } else if (arg == "--stop-after-first-request") {
+      faults.stop_after_first_request = true;
+    } else {
+      return problem = "unknown option " + arg, false;
+    }
+  }
+  return true;
+}
+
+void InstallStopHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// Redraws in place on a terminal (cursor up over the previous drawing), else appends.
+void Draw(const std::string& screen, bool first) {
+  if (!first && isatty(STDOUT_FILENO)) std::cout << "\x1b[4A";
+  std::cout << screen << std::flush;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  VirtualDisplayOptions options;
+  std::string problem;
+  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, problem)) {
+    std::cerr << problem << "\n" << kUsage;
+    return 2;
+  }
+  vistrel::vdisplay::VirtualDisplay display(options);
+  vistrel::vdisplay::AddProtocolHandlers(display, options);
+  std::string error;
+  InstallStopHandlers();
+  if (!display.Start(error)) {
+    std::cerr << "vistrel-vdisplay: " << error << "\n";
+    return 1;
+  }
+  std::cout << display.Name() << " " << display.PortPath() << " (" << display.LinkPath() << ", "
+            << options.baud_rate << " baud)\n";
+  std::string shown = vistrel::vdisplay::RenderScreen(display.State());
+  Draw(shown, true);
+  while (stop_requested == 0) {
+    display.WaitFor(
+        [&](const auto& state) { return vistrel::vdisplay::RenderScreen(state) != shown; },
+        std::chrono::milliseconds(200));
+    const std::string now = vistrel::vdisplay::RenderScreen(display.State());
+    if (now != shown) Draw(shown = now, false);
+  }
+  display.Stop();
+  return 0;
+}
