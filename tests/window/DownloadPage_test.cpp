@@ -1,0 +1,507 @@
+// The Download File page through the window's own controls: choosing a row and a file, the
+// preview beside the list, and the download jobs end to end against a virtual display on a pty
+// (a single download, a row the display does not accept, Format's question, the watchdog). A
+// whole Font Download of every built-in font is left to the job engine's own tests: it is slow.
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <fstream>
+
+#include "VirtualDisplayFixture.h"
+#include "WindowTestSupport.h"
+#include "catalogue/FlashCatalogue.h"
+#include "protocol/DownloadJob.h"
+#include "serial/PortHandles.h"
+#include "support/untPublic.h"
+
+namespace vistrel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Bounds of the waits for a job: the opening steps take about a second, a small file little more.
+constexpr int kJobEndMs = 30000;
+
+const QString kQtFilter = QStringLiteral("Bin Files(*.bin);;JPEG Image File (*.jpg)");
+
+// Row indexes of the list (position - 1).
+constexpr int kRowCP437 = 0;
+constexpr int kRowCP437_40x40 = 1;
+constexpr int kRowCP850 = 5;
+constexpr int kRowMiniCP437 = 26;
+constexpr int kRowUSA = 50;
+constexpr int kRowPicture1 = 79;
+constexpr int kRowPicGuest = 89;
+constexpr int kRowFirmware = 92;
+
+ByteString FileContent(size_t size, int seed) {
+  ByteString bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 13 + i / 256 + seed) & 0xFF);
+  return bytes;
+}
+
+uint32_t AddressOfRow(int row) {
+  return static_cast<uint32_t>(HexToInt(FlashAddressDigits(FlashFileAt(row + 1))));
+}
+
+// True when every character of the log's line is drawn in red.
+bool LineIsRed(const QTextEdit* log, int line) {
+  const QTextBlock block = log->document()->findBlockByNumber(line);
+  if (!block.isValid() || block.text().isEmpty()) return false;
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    if (it.fragment().charFormat().foreground().color() != QColor(Qt::red)) return false;
+  }
+  return true;
+}
+
+bool HasColour(const QImage& image, const std::function<bool(QColor)>& wanted) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (wanted(image.pixelColor(x, y))) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+class DownloadPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(sysfs_.isValid());
+    QVERIFY(files_.isValid());
+    setenv("VISTREL_SYSFS_ROOT", sysfs_.path().toLocal8Bit().constData(), 1);
+    PrivateRuntimeDir();
+  }
+  void init() {
+    presenter_.boxes.clear();
+    presenter_.answers.clear();
+    dialogs_.paths.clear();
+    dialogs_.open_requests.clear();
+  }
+  void cleanup() {
+    window_.reset();
+    CloseLinkPort();
+    display_.reset();
+  }
+
+  // --- Choosing a row and a file ---
+
+  void rowSelectionShowsTheRow_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("picked");
+    QTest::addColumn<QString>("addr");
+    QTest::addColumn<QString>("filename");
+    QTest::newRow("CP437, no file") << kRowCP437 << false << "0x00000000"
+                                    << "437_80x40.bin";
+    QTest::newRow("CP850, a file picked") << kRowCP850 << true << "0x00032000"
+                                          << "850_80x40.bin";
+    QTest::newRow("not accepted row") << kRowCP437_40x40 << true << "0xFFFFFFFF"
+                                      << "437_40x40.bin";
+    QTest::newRow("Picture_1") << kRowPicture1 << false << "0x005B7000"
+                               << "P1.jpg";
+    QTest::newRow("firmware, a file picked") << kRowFirmware << true << "0x00000000"
+                                             << "firmware.bin";
+  }
+  void rowSelectionShowsTheRow() {
+    QFETCH(int, row);
+    QFETCH(bool, picked);
+    QFETCH(QString, addr);
+    QFETCH(QString, filename);
+    OpenWindowOnThePage();
+    if (picked) PickFile(kRowUSA, "/tmp/picked.bin");  // picked on another row: it stays
+
+    window_->cbbCharset->setCurrentIndex(row);
+    QVERIFY(window_->btn_CharacterSetSelectFile->isEnabled());
+    QCOMPARE(window_->btn_CharacterSetDownSingle->isEnabled(), picked);
+    QCOMPARE(window_->pnlCharsetFilename->text(),
+             picked ? QStringLiteral("/tmp/picked.bin") : QString());
+    QCOMPARE(window_->edt_addr->text(), addr);
+    QCOMPARE(window_->edt_filename->text(), filename);
+
+    window_->cbbCharset->setCurrentIndex(-1);  // no row: nothing to pick or send
+    QVERIFY(!window_->btn_CharacterSetSelectFile->isEnabled());
+    QVERIFY(!window_->btn_CharacterSetDownSingle->isEnabled());
+    QVERIFY(window_->edt_addr->text().isEmpty());
+    QVERIFY(window_->edt_filename->text().isEmpty());
+  }
+
+  void filePickingFollowsTheDialog_data() {
+    QTest::addColumn<bool>("pickedBefore");
+    QTest::addColumn<QString>("answer");  // empty: the operator cancels
+    QTest::addColumn<bool>("download");
+    QTest::newRow("confirm") << false << "/data/fonts/850_80x40.bin" << true;
+    QTest::newRow("confirm another") << true << "/data/P1.jpg" << true;
+    QTest::newRow("cancel after a pick") << true << "" << false;
+    QTest::newRow("cancel with none") << false << "" << false;
+  }
+  void filePickingFollowsTheDialog() {
+    QFETCH(bool, pickedBefore);
+    QFETCH(QString, answer);
+    QFETCH(bool, download);
+    OpenWindowOnThePage();
+    window_->cbbCharset->setCurrentIndex(kRowCP850);
+    if (pickedBefore) PickFile(kRowCP850, "/data/earlier.bin");
+    dialogs_.open_requests.clear();
+
+    if (answer.isEmpty()) {
+      dialogs_.paths.push_back(std::nullopt);
+    } else {
+      dialogs_.paths.push_back(answer.toStdString());
+    }
+    Click(window_->btn_CharacterSetSelectFile);
+    QCOMPARE(dialogs_.open_requests.size(), size_t{1});
+    QCOMPARE(dialogs_.open_requests[0].filter, kQtFilter);
+    QCOMPARE(window_->pnlCharsetFilename->text(), answer);
+    QCOMPARE(window_->btn_CharacterSetDownSingle->isEnabled(), download);
+  }
+
+  // --- The preview ---
+
+  void previewShowsTheSelection_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("file");   // "jpg", "bin" or none
+    QTest::addColumn<QString>("shows");  // "glyphs", "picture" or none
+    QTest::newRow("font row") << kRowCP437 << ""
+                              << "glyphs";
+    QTest::newRow("mini font row") << kRowMiniCP437 << ""
+                                   << "glyphs";
+    QTest::newRow("character-set row") << kRowUSA << ""
+                                       << "glyphs";
+    QTest::newRow("font row with a picked file") << kRowCP850 << "bin"
+                                                 << "glyphs";
+    QTest::newRow("font row the display does not accept") << kRowCP437_40x40 << ""
+                                                          << "";
+    QTest::newRow("picture row, picture picked") << kRowPicture1 << "jpg"
+                                                 << "picture";
+    QTest::newRow("picture row, nothing picked") << kRowPicture1 << ""
+                                                 << "";
+    QTest::newRow("picture row, a bin picked") << kRowPicture1 << "bin"
+                                               << "";
+    QTest::newRow("firmware row") << kRowFirmware << "bin"
+                                  << "";
+    QTest::newRow("row without flash, picture picked") << kRowPicGuest << "jpg"
+                                                       << "picture";
+  }
+  void previewShowsTheSelection() {
+    QFETCH(int, row);
+    QFETCH(QString, file);
+    QFETCH(QString, shows);
+    OpenWindowOnThePage();
+    window_->cbbCharset->setCurrentIndex(row);
+    if (file == "jpg") PickFile(row, PictureFile().toStdString());
+    if (file == "bin") PickFile(row, WrittenFile(300, 1));
+
+    const QPixmap pixmap = window_->img_CharsetPreview->pixmap();
+    QCOMPARE(!pixmap.isNull(), !shows.isEmpty());
+    if (shows.isEmpty()) return;
+    const QSize area = window_->img_CharsetPreview->contentsRect().size();
+    QVERIFY(pixmap.width() <= area.width() && pixmap.height() <= area.height());
+    const QImage image = pixmap.toImage();
+    if (shows == "glyphs") {  // black ink on white paper
+      QVERIFY(HasColour(image, [](QColor c) { return c.lightness() < 40; }));
+      QVERIFY(HasColour(image, [](QColor c) { return c.lightness() > 240; }));
+      QVERIFY(!HasColour(image, [](QColor c) { return c.red() > 200 && c.green() < 60; }));
+    } else {  // the red 3:1 picture, shrunk to the area's width
+      QCOMPARE(pixmap.width(), area.width());
+      QVERIFY(qAbs(pixmap.height() * 3 - pixmap.width()) <= 3);
+      const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+      QVERIFY2(middle.red() > 200 && middle.green() < 60 && middle.blue() < 60,
+               qPrintable(middle.name()));
+    }
+  }
+
+  void previewSitsBesideTheOtherControls() {
+    OpenWindowOnThePage();
+    QWidget* page = window_->tsDownloadFile;
+    const QRect preview = window_->img_CharsetPreview->geometry();
+    QCOMPARE(window_->img_CharsetPreview->parentWidget(), page);
+    QVERIFY(page->rect().contains(preview));
+    for (QObject* child : page->children()) {
+      auto* control = qobject_cast<QWidget*>(child);
+      if (control == nullptr || control == window_->img_CharsetPreview) continue;
+      QVERIFY2(!control->geometry().intersects(preview), qPrintable(control->objectName()));
+    }
+  }
+
+  // --- Jobs against the virtual display ---
+
+  void singleDownloadThroughTheButtons_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("font row, 300 bytes") << kRowCP850 << 300 << "CP850 [Succeed]";
+    QTest::newRow("picture row, 512 bytes") << kRowPicture1 << 512 << "";
+  }
+  void singleDownloadThroughTheButtons() {
+    QFETCH(int, row);
+    QFETCH(int, size);
+    QFETCH(QString, log);
+    StartDisplayAndWindow();
+    const ByteString content = FileContent(static_cast<size_t>(size), row);
+    window_->cbbCharset->setCurrentIndex(row);
+    PickFile(row, WrittenFile(static_cast<size_t>(size), row, content));
+    Click(window_->btn_CharacterSetDownSingle);
+
+    // Announced: the display drives the transfer from here, on the window's event loop.
+    QVERIFY(window_->Job().Active());
+    const QString name = window_->cbbCharset->currentText();
+    QCOMPARE(window_->StatusPanelText(1), QStringLiteral("Download ") + name);
+    QCOMPARE(window_->StatusPanelText(2), QStringLiteral("1 of  1"));
+    QCOMPARE(window_->cxProgressBar1->maximum(), size / 256 + 1);
+    QVERIFY(window_->cxProgressBar1->isVisible());
+    QVERIFY(window_->timOut->isActive());
+    QCOMPARE(window_->timOut->interval(), 10000);
+    VerifyJobControls(false);
+
+    QVERIFY(QTest::qWaitFor([this] { return !window_->Job().Active(); }, kJobEndMs));
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text, QStringLiteral("Done! [Succeed 1 / Failed 0]"));
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONINFORMATION});
+    QCOMPARE(window_->redt_log->toPlainText(), log);
+    if (!log.isEmpty()) QVERIFY(!LineIsRed(window_->redt_log, 0));
+    QCOMPARE(window_->Statistics_S, 1);
+    QCOMPARE(window_->Statistics_F, 0);
+    VerifyJobControls(true);
+    VerifyIdleStatusBar();
+    QCOMPARE(LinkPort, PortHandle{0});
+    const vdisplay::DisplayState state = (*display_)->State();
+    QVERIFY(state.flash.count(AddressOfRow(row)) == 1);
+    QVERIFY(state.flash.at(AddressOfRow(row)) == content);
+  }
+
+  void rowTheDisplayDoesNotAcceptIsLoggedInRed_data() {
+    QTest::addColumn<int>("row");
+    QTest::newRow("font row CP437_40x40") << kRowCP437_40x40;
+    QTest::newRow("picture row Pic_Guest") << kRowPicGuest;
+  }
+  void rowTheDisplayDoesNotAcceptIsLoggedInRed() {
+    QFETCH(int, row);
+    StartDisplayAndWindow();
+    window_->cbbCharset->setCurrentIndex(row);
+    PickFile(row, WrittenFile(300, row));
+    Click(window_->btn_CharacterSetDownSingle);
+
+    // The queue holds nothing the display takes: the job ends within the click.
+    QVERIFY(!window_->Job().Active());
+    const QString name = window_->cbbCharset->currentText();
+    QCOMPARE(window_->redt_log->toPlainText(), name + QStringLiteral(" [Failed]:not suport"));
+    QVERIFY(LineIsRed(window_->redt_log, 0));
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text, QStringLiteral("Done! [Succeed 0 / Failed 0]"));
+    VerifyJobControls(true);
+    VerifyIdleStatusBar();
+    QCOMPARE(LinkPort, PortHandle{0});
+    QVERIFY((*display_)->State().flash.empty());
+  }
+
+  void formatAsksFirst_data() {
+    QTest::addColumn<int>("firstAnswer");
+    QTest::addColumn<int>("formats");
+    // A second Format answered Yes follows each case, so "nothing sent" is seen in order rather
+    // than by waiting.
+    QTest::newRow("No sends nothing") << int{IDNO} << 1;
+    QTest::newRow("Yes formats") << int{IDYES} << 2;
+  }
+  void formatAsksFirst() {
+    QFETCH(int, firstAnswer);
+    QFETCH(int, formats);
+    StartDisplayAndWindow();
+    presenter_.answers = {firstAnswer, IDYES};
+    Click(window_->btn_Format);
+    Click(window_->btn_Format);
+
+    QCOMPARE(presenter_.boxes.size(), size_t{2});  // the questions only: nothing is shown after
+    for (const ShownBox& box : presenter_.boxes) {
+      QCOMPARE(box.text, QStringLiteral("Are you sure you want to format the storage?"));
+      QCOMPARE(box.caption, QStringLiteral("Ask"));
+      QCOMPARE(box.flags, unsigned{MB_YESNO | MB_ICONQUESTION});
+    }
+    QVERIFY((*display_)->WaitFor(
+        [formats](const vdisplay::DisplayState& s) { return s.formats == formats; }, 3s));
+    const QByteArray expected = QByteArray::fromHex("02070500").repeated(formats);
+    const ByteString received = vdisplay::ReceivedBytes((*display_)->State());
+    QCOMPARE(QByteArray(received.data(), static_cast<qsizetype>(received.size())), expected);
+    QCOMPARE(LinkPort, PortHandle{0});
+  }
+
+  void silentDisplayEndsByTheWatchdog_data() {
+    QTest::addColumn<bool>("fontDownload");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("single download") << false << "Download CP850"
+                                     << "1 of  1"
+                                     << "Time Out!";
+    // The built-in CP437 goes first; the display asks for its first block, then falls silent.
+    QTest::newRow("Font Download") << true << "Download CP437"
+                                   << "1 of  76"
+                                   << "Download: \r\n\r\nTime Out!";
+  }
+  void silentDisplayEndsByTheWatchdog() {
+    QFETCH(bool, fontDownload);
+    QFETCH(QString, status);
+    QFETCH(QString, count);
+    QFETCH(QString, message);
+    vdisplay::VirtualDisplayOptions options;
+    options.faults.stop_after_first_request = true;
+    StartDisplayAndWindow(options);
+    window_->UseWatchdogIntervalForTests(1500);
+    if (fontDownload) {
+      Click(window_->btn_CharacterSetDownAll);
+    } else {
+      window_->cbbCharset->setCurrentIndex(kRowCP850);
+      PickFile(kRowCP850, WrittenFile(600, 3));
+      Click(window_->btn_CharacterSetDownSingle);
+    }
+    QVERIFY(window_->Job().Active());
+    QCOMPARE(window_->CharSetAll, fontDownload);
+    QCOMPARE(window_->StatusPanelText(1), status);
+    QCOMPARE(window_->StatusPanelText(2), count);
+    QCOMPARE(window_->timOut->interval(), 1500);
+    VerifyJobControls(false);
+
+    QVERIFY(QTest::qWaitFor([this] { return !window_->Job().Active(); }, kJobEndMs));
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text, message);
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONERROR});
+    QVERIFY(!window_->timOut->isActive());
+    VerifyJobControls(true);
+    VerifyIdleStatusBar();
+    QCOMPARE(LinkPort, PortHandle{0});
+    QVERIFY(window_->redt_log->toPlainText().isEmpty());
+    QCOMPARE(window_->Statistics_S + window_->Statistics_F, 0);
+    QVERIFY((*display_)->State().flash.empty());
+  }
+
+  // --- Methods without a display ---
+
+  void secondsTickerCountsInPanelThree() {
+    OpenWindowOnThePage();
+    window_->tmr1Timer();
+    window_->tmr1Timer();
+    window_->tmr1Timer();
+    QCOMPARE(window_->StatusPanelText(3), QStringLiteral("3s"));
+    QCOMPARE(window_->Fwait, 3);
+  }
+
+  void downListIsClearedToItsEndMark() {
+    OpenWindowOnThePage();
+    window_->SetDownListNull();
+    QCOMPARE(window_->GetDownListTrueTotal(), 0);
+    const auto& list = window_->Job().State().DownList;
+    QVERIFY(list[kQueueEndPosition]);
+    for (int p = 0; p < kQueueEndPosition; ++p) QVERIFY(!list[p]);
+  }
+
+  void receivedBytesWaitInTheWindowsBuffer_data() {
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::newRow("the start of a frame") << QByteArray("ACT=0,L=") << QByteArray("ACT=0,L=");
+    QTest::newRow("noise is dropped down to fifteen bytes")
+        << QByteArray("0123456789abcdefghij") << QByteArray("56789abcdefghij");
+  }
+  void receivedBytesWaitInTheWindowsBuffer() {
+    QFETCH(QByteArray, received);
+    QFETCH(QByteArray, kept);
+    OpenWindowOnThePage();
+    QVERIFY(window_->TransmitSwap(received.toStdString()));
+    QCOMPARE(QByteArray::fromStdString(window_->sReadBuff), kept);
+  }
+
+  void jobActionsSwitchTheControls() {
+    OpenWindowOnThePage();
+    window_->actBtnDisableExecute();
+    VerifyJobControls(false);
+    window_->actBtnEnableExecute();
+    VerifyJobControls(true);
+  }
+
+ private:
+  void OpenWindowOnThePage() {
+    window_ = MakeWindow(dialogs_);
+    QTabWidget* pages = window_->PageControl1;
+    const int page = pages->indexOf(window_->tsDownloadFile);
+    pages->setTabVisible(page, true);
+    pages->setCurrentIndex(page);
+    presenter_.boxes.clear();
+  }
+
+  void StartDisplayAndWindow(vdisplay::VirtualDisplayOptions options = {}) {
+    display_ = std::make_unique<TestDisplay>(options);
+    QVERIFY2(display_->started(), display_->error().c_str());
+    OpenWindowOnThePage();
+    QVERIFY(window_->SelectPort(QString::fromStdString((*display_)->Name())));
+    QCOMPARE(CurrentBaudRate, 9600);
+  }
+
+  // Picks the file through Select File on the row (the dialog answers with the path).
+  void PickFile(int row, const std::string& path) {
+    const int selected = window_->cbbCharset->currentIndex();
+    window_->cbbCharset->setCurrentIndex(row);
+    dialogs_.paths.push_back(path);
+    Click(window_->btn_CharacterSetSelectFile);
+    QCOMPARE(window_->pnlCharsetFilename->text().toStdString(), path);
+    window_->cbbCharset->setCurrentIndex(selected);
+  }
+
+  std::string WrittenFile(size_t size, int seed, const ByteString& content = {}) {
+    const std::string path =
+        files_.filePath(QStringLiteral("file_%1_%2.bin").arg(size).arg(seed)).toStdString();
+    std::ofstream(path, std::ios::binary) << (content.empty() ? FileContent(size, seed) : content);
+    return path;
+  }
+
+  // A red picture three times as wide as high.
+  QString PictureFile() {
+    const QString path = files_.filePath(QStringLiteral("P1.jpg"));
+    QImage picture(600, 200, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 0));
+    if (!picture.save(path, "JPG")) qWarning("cannot write %s", qPrintable(path));
+    return path;
+  }
+
+  // The controls of actBtnDisable / actBtnEnable; Exit always stays enabled.
+  void VerifyJobControls(bool enabled) {
+    const QList<QWidget*> controls{
+        window_->PageControl1,     window_->grp_Settings,     window_->btn_Default,
+        window_->btn_loadsettings, window_->btn_savesettings, window_->btn_GetSetting,
+        window_->btn_AllDownload,  window_->btn_ResetDisplay, window_->btn_RestartDisplay};
+    for (QWidget* control : controls) {
+      QVERIFY2(control->isEnabled() == enabled, qPrintable(control->objectName()));
+    }
+    QVERIFY(window_->btn_Exit->isEnabled());
+  }
+
+  void VerifyIdleStatusBar() {
+    for (int panel = 1; panel <= 3; ++panel) QVERIFY(window_->StatusPanelText(panel).isEmpty());
+    QVERIFY(window_->cxProgressBar1->isHidden());
+    QVERIFY(!window_->tmr1->isActive());
+  }
+
+  RecordingPresenter presenter_;
+  ScriptedFileDialogs dialogs_;
+  QTemporaryDir sysfs_;
+  QTemporaryDir files_;
+  std::unique_ptr<TestDisplay> display_;
+  std::unique_ptr<TfrmVistrelMain> window_;
+};
+
+}  // namespace vistrel::testing
+
+VISTREL_WINDOW_TEST_MAIN(vistrel::testing::DownloadPageTest)
+#include "DownloadPage_test.moc"
