@@ -7,10 +7,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "FontImage.h"
 #include "ProtocolHandlers.h"
 #include "TerminalView.h"
 #include "VirtualDisplay.h"
@@ -27,7 +29,10 @@ void OnStopSignal(int) { stop_requested = 1; }
 constexpr const char* kUsage =
     "usage: vistrel-vdisplay [--name NAME] [--baud RATE] [--model MODEL]\n"
     "                        [--silent] [--wrong-key] [--wrong-setup-echo] [--corrupt-block]\n"
-    "                        [--wrong-crc] [--noise HEX] [--stop-after-first-request]\n";
+    "                        [--wrong-crc] [--noise HEX] [--stop-after-first-request]\n"
+    "                        [--dump-fonts DIR]\n"
+    "--dump-fonts DIR  after each completed download, write every font held in flash as a\n"
+    "                  picture DIR/font-ADDRESS.pbm\n";
 
 bool ParseRate(const std::string& text, int& rate) {
   char* end = nullptr;
@@ -39,7 +44,7 @@ bool ParseRate(const std::string& text, int& rate) {
 
 // The options; false (with a reason) on a usage error.
 bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& options,
-                  std::string& problem) {
+                  std::string& dump_dir, std::string& problem) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool has_value = i + 1 < args.size();
@@ -48,6 +53,8 @@ bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& o
       options.name = args[++i];
     } else if (arg == "--baud" && has_value) {
       if (!ParseRate(args[++i], options.baud_rate)) return problem = "bad rate " + args[i], false;
+    } else if (arg == "--dump-fonts" && has_value) {
+      dump_dir = args[++i];
     } else if (arg == "--model" && has_value) {
       options.model = args[++i];
     } else if (arg == "--noise" && has_value) {
@@ -83,6 +90,18 @@ void InstallStopHandlers() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
+// Writes a picture of every font the display holds in flash into dir.
+void DumpFonts(const vistrel::vdisplay::DisplayState& state, const std::string& dir) {
+  for (const auto& [address, data] : state.flash) {
+    const vistrel::ByteString image = vistrel::vdisplay::FontImagePbm(data);
+    if (image.empty()) continue;
+    const std::string path = dir + "/font-" + vistrel::IntToHexText(address, 8) + ".pbm";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(image.data(), static_cast<std::streamsize>(image.size()));
+    std::cerr << (out ? "font picture: " : "cannot write ") << path << "\n";
+  }
+}
+
 // Redraws in place on a terminal (cursor up over the previous drawing), else appends.
 void Draw(const std::string& screen, bool first) {
   if (!first && isatty(STDOUT_FILENO)) std::cout << "\x1b[4A";
@@ -92,9 +111,15 @@ void Draw(const std::string& screen, bool first) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
   VirtualDisplayOptions options;
+  std::string dump_dir;
   std::string problem;
-  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, problem)) {
+  if (!ParseOptions(args, options, dump_dir, problem)) {
     std::cerr << problem << "\n" << kUsage;
     return 2;
   }
@@ -109,13 +134,22 @@ int main(int argc, char** argv) {
   std::cout << display.Name() << " " << display.PortPath() << " (" << display.LinkPath() << ", "
             << options.baud_rate << " baud)\n";
   std::string shown = vistrel::vdisplay::RenderScreen(display.State());
+  int downloads = 0;
   Draw(shown, true);
   while (stop_requested == 0) {
     display.WaitFor(
-        [&](const auto& state) { return vistrel::vdisplay::RenderScreen(state) != shown; },
+        [&](const auto& state) {
+          return vistrel::vdisplay::RenderScreen(state) != shown ||
+                 state.downloads_completed != downloads;
+        },
         std::chrono::milliseconds(200));
-    const std::string now = vistrel::vdisplay::RenderScreen(display.State());
+    const auto state = display.State();
+    const std::string now = vistrel::vdisplay::RenderScreen(state);
     if (now != shown) Draw(shown = now, false);
+    if (state.downloads_completed != downloads) {
+      downloads = state.downloads_completed;
+      if (!dump_dir.empty()) DumpFonts(state, dump_dir);
+    }
   }
   display.Stop();
   return 0;
