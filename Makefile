@@ -1,5 +1,5 @@
 # The two set-up commands: `make test` and `make demo`. Both install what is missing first.
-.PHONY: deps test build release demo bench fuzz format format-check screenshots clean test-windows
+.PHONY: deps test test-slow build release demo bench fuzz format format-check screenshots clean test-windows
 
 JOBS ?= $(shell nproc)
 
@@ -10,8 +10,13 @@ build: deps
 	cmake --preset debug-test
 	cmake --build --preset debug-test -j $(JOBS)
 
+# Every test but those labelled slow (the whole Font Download of the real fonts at true line
+# speed, some 12 minutes); `make test-slow` runs those.
 test: build format-check
-	ctest --preset debug-test -j $(JOBS)
+	ctest --preset debug-test -j $(JOBS) -LE slow
+
+test-slow: build
+	ctest --preset debug-test -L slow
 
 release: deps
 	cmake --preset release

@@ -1,0 +1,262 @@
+// The download jobs: starting a job, the queue step and the ends of a job.
+
+#include "protocol/DownloadJob.h"
+
+#include <string>
+
+#include "catalogue/FlashCatalogue.h"
+#include "protocol/CRC16.h"
+#include "protocol/DeviceHandshake.h"
+#include "protocol/TransferFrames.h"
+#include "protocol/untLCD.h"
+#include "serial/PortHandles.h"
+#include "support/clock.h"
+#include "support/untPublic.h"
+#include "support/untUtils.h"
+
+namespace vistrel {
+
+namespace {
+
+constexpr int kSwitchPauseMs = 500;
+constexpr int kPortRatePauseMs = 100;
+constexpr int kAnnouncePauseMs = 100;
+constexpr int kStartPauseMs = 100;
+constexpr int kEndPauseMs = 100;
+constexpr int kFailurePauseMs = 300;
+
+WideText Wide(std::string_view text) { return Utf8ToWide(std::string(text)); }
+
+ByteString CountText(int count, int total) {
+  return std::to_string(count) + " of  " + std::to_string(total);
+}
+
+void Pause(int ms) { CurrentClock().SleepMs(ms); }
+
+}  // namespace
+
+DownloadJob::DownloadJob(JobHost& host, DownloadJobOptions options)
+    : host_(host),
+      options_(std::move(options)),
+      threads_(read_done_, [&host] { host.PostCommNotify(); }) {}
+
+DownloadJob::~DownloadJob() { threads_.KillReceiveThread(); }
+
+void DownloadJob::SetDownListNull() {
+  state_.DownList.fill(false);
+  state_.DownList[kQueueEndPosition] = true;
+}
+
+int DownloadJob::GetDownListTrueTotal() const {
+  int total = 0;
+  for (int p = 0; p < kQueueEndPosition; ++p) total += state_.DownList[p] ? 1 : 0;
+  return total;
+}
+
+void DownloadJob::BeginProgress(const ByteString& status, int maximum, int mode) {
+  state_.Fwait = 0;
+  host_.BeginProgress(status, maximum, mode);
+  host_.StartSecondsTicker();
+}
+
+void DownloadJob::EndProgress() {
+  host_.StopSecondsTicker();
+  host_.EndProgress();
+}
+
+// The opening steps every job shares: prove the display, hold LinkPort, find the display and move
+// the link to 115200 baud. False (with the message shown) when the job cannot start.
+bool DownloadJob::OpenJobLink() {
+  WideText message;
+  if (!DeviceHandshake(message)) {
+    ShowMessageBox(message, MB_ICONERROR);
+    return false;
+  }
+  if (LinkPort == 0 && OpenLinkPort(CurrentPortName, CurrentBaudRate, message) != kPortOpened) {
+    ShowMessageBox(message, MB_ICONERROR);
+    return false;
+  }
+  if (!FindDevice(true, message)) {
+    CloseLinkPort();  // no job holds the port, so it is not left locked
+    ShowMessageBox(u"Not found the devies!" + message, MB_ICONERROR);
+    return false;
+  }
+  SwitchLinkBaudRate(kTransferBaudRate, message);
+  Pause(kSwitchPauseMs);
+  CommSetBaudRate(LinkPort, kTransferBaudRate);
+  Pause(kPortRatePauseMs);
+  return true;
+}
+
+void DownloadJob::btn_CharacterSetDownSingleClick(int item_index, const std::string& picked_file) {
+  if (item_index < 0 || item_index >= kFlashFileCount) return;  // no row selected
+  if (!OpenJobLink()) return;
+  const int position = item_index + 1;
+  SetDownListNull();
+  state_.DownList[position] = true;
+  state_.DownTotal = GetDownListTrueTotal();
+  state_.Statistics_S = 0;
+  state_.Statistics_F = 0;
+  state_.DownCount = 0;
+  state_.CharSetAll = false;
+  state_.PickedFile = picked_file;
+  BeginProgress("", 100, 1);
+  host_.DisableControls();
+  StartJob(position);
+}
+
+void DownloadJob::btn_CharacterSetDownAllClick() {
+  if (!OpenJobLink()) return;
+  state_.CharSetAll = true;
+  BeginProgress("", 100, 1);
+  state_.JobLogText = u"Download: \r\n\r\n";
+  host_.DisableControls();
+  SetDownListNull();
+  for (int p = 1; p <= kLastFontPosition; ++p) state_.DownList[p] = true;
+  state_.Statistics_S = 0;
+  state_.Statistics_F = 0;
+  state_.DownTotal = GetDownListTrueTotal();
+  state_.DownCount = 0;
+  StartJob(1);
+}
+
+void DownloadJob::StartJob(int first_position) {
+  state_.Active = true;
+  state_.JobPosition = first_position;
+  NextDownload();
+}
+
+void DownloadJob::btn_FormatClick() {
+  const int answer = host_.AskQuestion(u"Are you sure you want to format the storage?", u"Ask",
+                                       MB_YESNO | MB_ICONQUESTION);
+  if (answer != IDYES) return;
+  WideText message;
+  FormatFlash(message);  // nothing is shown afterwards, whatever the outcome
+}
+
+// The content of the file at the position: a built-in font during a Font Download, otherwise the
+// picked file. Empty when there is none or it cannot be read.
+ByteString DownloadJob::LoadContent(int position) const {
+  if (IsFontRow(position) && state_.CharSetAll) {
+    if (!options_.builtin_fonts) return {};
+    return StreamToBytes(options_.builtin_fonts(FlashFileAt(position).DisplayName).get());
+  }
+  return ReadFileBytes(state_.PickedFile);
+}
+
+bool DownloadJob::NextDownload() {
+  for (;;) {
+    const int p = state_.JobPosition;
+    // Past the end mark there is no queue left (a stray completion frame after a job's end).
+    if (p < 0 || p > kQueueEndPosition) return true;
+    if (!state_.DownList[p]) {
+      state_.JobPosition = p + 1;
+      continue;
+    }
+    if (p != kFirmwarePosition) {
+      WideText ignored;
+      FindDevice(true, ignored);  // outcome ignored: it returns once the display answers
+    }
+    if (p == kQueueEndPosition) {
+      EndJob();
+      return true;
+    }
+    const TFlashFiles& row = FlashFileAt(p);
+    if (!IsAcceptedByDisplay(row)) {
+      host_.ShowLogOnRichEdit(Wide(row.DisplayName) + u" [" + u"Failed" + u"]:not suport", true);
+      state_.JobPosition = p + 1;
+      continue;
+    }
+    state_.TransferData = LoadContent(p);
+    if (state_.TransferData.empty()) {
+      state_.JobPosition = p + 1;
+      continue;
+    }
+    state_.DownAddr = FlashAddressDigits(row);
+    state_.TransferCrcBytes = Crc16Bytes(Crc16Of(state_.TransferData));
+    state_.DownLenHex = IntToHexText(static_cast<uint32_t>(state_.TransferData.size()), 8);
+    Pause(kAnnouncePauseMs);
+    WideText message;
+    const bool announced =
+        p == kFirmwarePosition ? AnnounceFirmware(message) : AnnounceFile(row.DisplayName, message);
+    if (!announced) FailureExit(message);
+    return true;
+  }
+}
+
+void DownloadJob::StartReceiving() {
+  threads_.CreateReceiveThread(LinkPort);
+  threads_.ResumeReceiveThread();
+  host_.SetProgressMax(static_cast<int>(state_.TransferData.size() / kBlockSize + 1));
+}
+
+bool DownloadJob::AnnounceFirmware(WideText& message) {
+  if (!WakeFirmwareLoader(message)) return false;
+  StartReceiving();
+  host_.ShowStatus("Firmware Updating......", CountText(1, 1));
+  const ByteString announcement = BuildFirmwareAnnouncement(
+      static_cast<uint32_t>(state_.TransferData.size()), Crc16Of(state_.TransferData));
+  WideText write_message;
+  WriteFrame(LinkPort, announcement, write_message);
+  host_.ArmWatchdog(options_.watchdog_interval_ms);
+  return true;
+}
+
+bool DownloadJob::AnnounceFile(std::string_view display_name, WideText& message) {
+  if (!SetupDownloadService(state_.DownAddr, state_.DownLenHex, message)) return false;
+  StartReceiving();
+  ++state_.DownCount;
+  host_.ShowStatus("Download " + ByteString(display_name),
+                   CountText(state_.DownCount, state_.DownTotal));
+  Pause(kStartPauseMs);
+  WideText write_message;
+  WriteFrame(LinkPort, CmdStartDownload, write_message);
+  host_.ArmWatchdog(options_.watchdog_interval_ms);
+  return true;
+}
+
+// The announcement failed: the rest of the queue is dropped.
+void DownloadJob::FailureExit(const WideText& message) {
+  WideText ignored;
+  SwitchLinkBaudRate(CurrentBaudRate, ignored);
+  Pause(kFailurePauseMs);
+  CloseLinkPort();
+  state_.Active = false;
+  ShowMessageBox(message, MB_ICONERROR);
+  host_.EnableControls();
+  EndProgress();
+}
+
+void DownloadJob::EndJob() {
+  WideText ignored;
+  SwitchLinkBaudRate(CurrentBaudRate, ignored);  // back to the operator's rate
+  Pause(kEndPauseMs);
+  CloseLinkPort();
+  host_.StopSecondsTicker();
+  const std::string summary = "Done! [Succeed " + std::to_string(state_.Statistics_S) +
+                              " / Failed " + std::to_string(state_.Statistics_F) + "]";
+  ShowMessageBox(Utf8ToWide(summary), MB_ICONINFORMATION);
+  state_.Active = false;
+  host_.EnableControls();
+  EndProgress();
+}
+
+void DownloadJob::timOutTimer() {
+  host_.DisarmWatchdog();
+  threads_.SuspendReceiveThread();
+  Pause(137);
+  threads_.KillReceiveThread();
+  Pause(120);
+  CloseLinkPort();
+  state_.Active = false;
+  host_.EnableControls();
+  EndProgress();
+  ShowMessageBox(state_.JobLogText + u"Time Out!", MB_ICONERROR);
+}
+
+void DownloadJob::tmr1Timer() {
+  ++state_.Fwait;
+  host_.ShowElapsed(std::to_string(state_.Fwait) + "s");
+}
+
+}  // namespace vistrel

@@ -1,0 +1,111 @@
+#pragma once
+// The download jobs of the service page: write one picked file into a catalogue row of the
+// display's flash, write every built-in font at once (Font Download), or format the flash.
+//
+// A job is a queue of catalogue positions worked through one file at a time. For each file the job
+// announces address and length (or wakes the firmware loader), starts a receive thread and the
+// transfer, and arms the watchdog; from then on the display drives the transfer. Its frames come
+// back through OnCommNotify -> TransmitSwap -> TransmitExp, which answer block requests and, when a
+// file is complete, count the outcome and call NextDownload for the next file.
+//
+// Everything here runs on the host's thread (JobHost.h); the window's methods of the same names
+// are thin calls into this class. No Qt here.
+
+#include <array>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "protocol/JobHost.h"
+#include "protocol/TransmitThread.h"
+#include "support/ManualResetEvent.h"
+#include "support/types.h"
+
+namespace vistrel {
+
+inline constexpr int kDownListSize = 95;
+inline constexpr int kTransferBaudRate = 115200;
+inline constexpr int kWatchdogIntervalMs = 10000;
+
+// A built-in font by the row's DisplayName; nullptr when the row has none.
+using BuiltinFontSource = std::function<std::unique_ptr<std::istream>(std::string_view)>;
+
+struct DownloadJobOptions {
+  BuiltinFontSource builtin_fonts;
+  // The watchdog's interval; tests shorten it, the program keeps 10 s.
+  int watchdog_interval_ms = kWatchdogIntervalMs;
+};
+
+// The job's state; window-wide, it keeps its values after a job until the next start resets them.
+struct DownloadJobState {
+  std::array<bool, kDownListSize> DownList{};  // flag p queues catalogue position p; 94 ends
+  int JobPosition = 0;
+  int DownTotal = 0;
+  int DownCount = 0;
+  ByteString TransferData;
+  ByteString TransferCrcBytes;  // Crc16Of(TransferData), high byte first
+  ByteString DownAddr;          // eight hex digits of the row's FlashAddr
+  ByteString DownLenHex;        // the length, eight upper-case hex digits
+  WideText JobLogText;          // "Download: " CR LF CR LF once a Font Download has started
+  int Statistics_S = 0;
+  int Statistics_F = 0;
+  bool CharSetAll = false;
+  int Fwait = 0;
+  ByteString sReadBuff;    // received bytes that do not yet make a frame
+  std::string PickedFile;  // the file of a single download (pnlCharsetFilename)
+  bool Active = false;     // from the start of a job to its end, failure or time-out
+};
+
+class DownloadJob {
+ public:
+  DownloadJob(JobHost& host, DownloadJobOptions options);
+  ~DownloadJob();
+  DownloadJob(const DownloadJob&) = delete;
+  DownloadJob& operator=(const DownloadJob&) = delete;
+
+  // "Download": the picked file into the row at cbbCharset's item_index (position item_index + 1).
+  void btn_CharacterSetDownSingleClick(int item_index, const std::string& picked_file);
+  // "Font Download": the built-in fonts into font rows 1 to 76.
+  void btn_CharacterSetDownAllClick();
+  // "Format": asks, then formats the flash.
+  void btn_FormatClick();
+
+  bool NextDownload();
+  void SetDownListNull();
+  int GetDownListTrueTotal() const;
+
+  // Timer ticks and the receive thread's notification, delivered by the host on its thread.
+  void timOutTimer();
+  void tmr1Timer();
+  void OnCommNotify();
+  bool TransmitSwap(const ByteString& sRead);
+  bool TransmitExp(const ByteString& S);
+
+  const DownloadJobState& State() const { return state_; }
+  bool Active() const { return state_.Active; }
+  ManualResetEvent& ReadDoneEvent() { return read_done_; }
+
+ private:
+  bool OpenJobLink();
+  void StartJob(int first_position);
+  ByteString LoadContent(int position) const;
+  bool AnnounceFirmware(WideText& message);
+  bool AnnounceFile(std::string_view display_name, WideText& message);
+  void StartReceiving();
+  void FailureExit(const WideText& message);
+  void EndJob();
+  void BeginProgress(const ByteString& status, int maximum, int mode);
+  void EndProgress();
+  void AnswerBlockRequest(const ByteString& S);
+  void CompleteFile(const ByteString& S);
+
+  JobHost& host_;
+  DownloadJobOptions options_;
+  DownloadJobState state_;
+  ManualResetEvent read_done_{true};
+  ReceiveThreads threads_;
+};
+
+}  // namespace vistrel

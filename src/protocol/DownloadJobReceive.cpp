@@ -1,0 +1,99 @@
+// The job's side of the receive path: the notification handler, the frame cutting and the action
+// on each frame the display sends during a transfer.
+
+#include <algorithm>
+#include <climits>
+
+#include "catalogue/FlashCatalogue.h"
+#include "protocol/DownloadJob.h"
+#include "protocol/ReceivePath.h"
+#include "protocol/TransferFrames.h"
+#include "serial/PortHandles.h"
+#include "support/DebugTrace.h"
+
+namespace vistrel {
+
+namespace {
+
+constexpr size_t kIndexOffset = 12;    // bytes 13 to 16: the block index
+constexpr size_t kFileCrcOffset = 14;  // bytes 15 and 16: the display's CRC of the file
+
+// Signals ReadDoneEvent when the handling of a notification ends, however it ends.
+class SignalOnExit {
+ public:
+  explicit SignalOnExit(ManualResetEvent& event) : event_(event) {}
+  ~SignalOnExit() { event_.Set(); }
+  SignalOnExit(const SignalOnExit&) = delete;
+  SignalOnExit& operator=(const SignalOnExit&) = delete;
+
+ private:
+  ManualResetEvent& event_;
+};
+
+}  // namespace
+
+void DownloadJob::OnCommNotify() {
+  SignalOnExit done(read_done_);
+  const int waiting = CommBytesWaiting(LinkPort);
+  if (waiting < 0) return;  // the port is closed or cannot be asked
+  // At most one read buffer's worth; what stays queued makes the thread's next wait end at once.
+  ByteString received;
+  WideText message;
+  if (waiting > 0) CommRead(LinkPort, received, message);
+  TransmitSwap(received);
+}
+
+bool DownloadJob::TransmitSwap(const ByteString& sRead) {
+  state_.sReadBuff += sRead;
+  // One frame per call; a second frame already here waits for the next bytes.
+  if (std::optional<ByteString> frame = CutFrame(state_.sReadBuff)) TransmitExp(*frame);
+  return true;
+}
+
+bool DownloadJob::TransmitExp(const ByteString& S) {
+  switch (S.size() > 4 ? S[4] : '\0') {
+    case kFrameBlockRequest:
+      AnswerBlockRequest(S);
+      break;
+    case kFrameDownloadComplete:
+      CompleteFile(S);
+      break;
+    case kFrameUploadedBlock:
+    case kFrameUploadComplete:
+      DebugTrace(u"upload frame ignored");  // the tool never asks for an upload
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void DownloadJob::AnswerBlockRequest(const ByteString& S) {
+  const uint64_t index = FrameField(S);
+  const uint64_t start = index * kBlockSize;
+  const ByteString& file = state_.TransferData;
+  const ByteString data = start < file.size() ? file.substr(start, kBlockSize) : ByteString();
+  WideText message;
+  SendBlockFrame(S.substr(kIndexOffset, 4), data, message);
+  host_.SetProgress(static_cast<int>(std::min<uint64_t>(index + 1, INT_MAX)));
+  host_.ArmWatchdog(options_.watchdog_interval_ms);
+}
+
+void DownloadJob::CompleteFile(const ByteString& S) {
+  host_.DisarmWatchdog();
+  threads_.SuspendReceiveThread();
+  const int p = state_.JobPosition;
+  const WideText name = Utf8ToWide(std::string(FlashFileAt(p).DisplayName));
+  if (S.substr(kFileCrcOffset, 2) == state_.TransferCrcBytes) {
+    if (IsFontRow(p)) host_.ShowLogOnRichEdit(name + u" [" + u"Succeed" + u"]", false);
+    ++state_.Statistics_S;
+  } else {
+    if (IsFontRow(p))
+      host_.ShowLogOnRichEdit(name + u" [" + u"Failed" + u"]:CRC check error", true);
+    ++state_.Statistics_F;
+  }
+  state_.JobPosition = p + 1;
+  NextDownload();
+}
+
+}  // namespace vistrel

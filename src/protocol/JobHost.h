@@ -1,0 +1,47 @@
+#pragma once
+// What a download job needs from the program that hosts it (the window, the command-line tool,
+// a test): the progress bar and status panels, the log pane, the question box, the two timers, the
+// controls, and the delivery of the receive thread's notification. The job runs on the host's
+// thread; only PostCommNotify is called from another thread.
+
+#include "support/types.h"
+
+namespace vistrel {
+
+class JobHost {
+ public:
+  virtual ~JobHost() = default;
+
+  // Status panel 1 := status, panels 2 and 3 emptied; progress bar at 0 of maximum and shown; the
+  // log pane cleared when mode is 1.
+  virtual void BeginProgress(const ByteString& status, int maximum, int mode) = 0;
+  // Status panels 1 to 3 emptied; progress bar at 0 and hidden.
+  virtual void EndProgress() = 0;
+  virtual void SetProgress(int position) = 0;
+  virtual void SetProgressMax(int maximum) = 0;
+  // Status panel 1 := first, panel 2 := second.
+  virtual void ShowStatus(const ByteString& first, const ByteString& second) = 0;
+  // Status panel 3: the seconds a job has run, as "12s".
+  virtual void ShowElapsed(const ByteString& text) = 0;
+  // One line at the end of the log pane; an error line in red.
+  virtual void ShowLogOnRichEdit(const WideText& text, bool error) = 0;
+  // A box owned by the window with its own caption (the Format question); returns IDYES, IDNO...
+  virtual int AskQuestion(const WideText& text, const WideText& caption, unsigned flags) = 0;
+
+  // The watchdog timOut: off, interval set, on. Its tick calls DownloadJob::timOutTimer.
+  virtual void ArmWatchdog(int interval_ms) = 0;
+  virtual void DisarmWatchdog() = 0;
+  // The elapsed-seconds ticker tmr1 (1000 ms); its tick calls DownloadJob::tmr1Timer.
+  virtual void StartSecondsTicker() = 0;
+  virtual void StopSecondsTicker() = 0;
+
+  // actBtnDisableExecute / actBtnEnableExecute: every control that could start another exchange.
+  virtual void DisableControls() = 0;
+  virtual void EnableControls() = 0;
+
+  // WM_COMMNOTIFY: called on the receive thread. Must only queue the notification; the host then
+  // calls DownloadJob::OnCommNotify on its own thread.
+  virtual void PostCommNotify() = 0;
+};
+
+}  // namespace vistrel

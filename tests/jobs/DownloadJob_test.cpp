@@ -1,0 +1,306 @@
+// Whole download jobs against the virtual display over a pty, in real time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "FramedProtocol.h"
+#include "JobFixture.h"
+#include "protocol/CRC16.h"
+#include "protocol/TransferFrames.h"
+
+namespace vistrel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int64_t kJobLimitMs = 60000;
+constexpr int kPositionCP850 = 6;
+constexpr int kPositionCP437_40x40 = 2;
+constexpr int kPositionPicture1 = 80;
+
+struct SingleCase {
+  std::string name;
+  int position;
+  size_t size;
+  vdisplay::Faults faults;
+  int succeeded;
+  int failed;
+  std::vector<LogLine> log;
+  bool stored;
+};
+
+class SingleDownloadTest : public DownloadJobFixture,
+                           public ::testing::WithParamInterface<SingleCase> {};
+
+TEST_P(SingleDownloadTest, RunsTheJobToItsSummary) {
+  const SingleCase& c = GetParam();
+  StartDisplay(c.faults);
+  MakeJob();
+  const std::string file = MakeFile(c.size, c.position);
+  job_->btn_CharacterSetDownSingleClick(c.position - 1, file);
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+
+  ASSERT_FALSE(boxes_.boxes.empty());
+  const std::string summary = "Done! [Succeed " + std::to_string(c.succeeded) + " / Failed " +
+                              std::to_string(c.failed) + "]";
+  EXPECT_EQ(boxes_.boxes.back().text, summary);
+  EXPECT_EQ(boxes_.boxes.back().flags, static_cast<unsigned>(MB_ICONINFORMATION));
+  EXPECT_EQ(host_.log, c.log);
+  EXPECT_EQ(host_.begin_mode, 1);
+  EXPECT_TRUE(host_.controls_enabled);
+  EXPECT_GE(host_.end_progress, 1);
+  EXPECT_EQ(LinkPort, 0);
+  EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
+
+  const ByteString stored = Stored(AddressOf(c.position));
+  if (!c.stored) {
+    EXPECT_TRUE(stored.empty());
+    return;
+  }
+  EXPECT_EQ(stored, FileContent(c.size, c.position));
+  // The bar: maximum length div 256 + 1, then one position per block request.
+  const int blocks = static_cast<int>((c.size + 255) / 256);
+  EXPECT_EQ(host_.maximums.back(), static_cast<int>(c.size / 256 + 1));
+  std::vector<int> expected_positions;
+  for (int i = 1; i <= blocks; ++i) expected_positions.push_back(i);
+  EXPECT_EQ(host_.positions, expected_positions);
+  const auto name = std::string(FlashFileAt(c.position).DisplayName);
+  EXPECT_NE(std::find(host_.statuses.begin(), host_.statuses.end(),
+                      std::make_pair("Download " + name, std::string("1 of  1"))),
+            host_.statuses.end());
+}
+
+vdisplay::Faults WrongCrc() {
+  vdisplay::Faults f;
+  f.wrong_crc = true;
+  return f;
+}
+
+vdisplay::Faults Noise() {
+  vdisplay::Faults f;
+  f.noise = ByteString(
+      "\x01\xFE"
+      "AC\x00",
+      5);
+  return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DownloadJob, SingleDownloadTest,
+    ::testing::Values(
+        SingleCase{"Font300", kPositionCP850, 300, {}, 1, 0, {{"CP850 [Succeed]", false}}, true},
+        SingleCase{"Font512", kPositionCP850, 512, {}, 1, 0, {{"CP850 [Succeed]", false}}, true},
+        SingleCase{"Picture", kPositionPicture1, 700, {}, 1, 0, {}, true},
+        SingleCase{"NoiseBetweenFrames",
+                   kPositionCP850,
+                   600,
+                   Noise(),
+                   1,
+                   0,
+                   {{"CP850 [Succeed]", false}},
+                   true},
+        SingleCase{"WrongCrcFont",
+                   kPositionCP850,
+                   300,
+                   WrongCrc(),
+                   0,
+                   1,
+                   {{"CP850 [Failed]:CRC check error", true}},
+                   true},
+        SingleCase{"WrongCrcPicture", kPositionPicture1, 300, WrongCrc(), 0, 1, {}, true},
+        SingleCase{"EmptyFile", kPositionCP850, 0, {}, 0, 0, {}, false},
+        SingleCase{"NotAccepted",
+                   kPositionCP437_40x40,
+                   300,
+                   {},
+                   0,
+                   0,
+                   {{"CP437_40x40 [Failed]:not suport", true}},
+                   false}),
+    [](const ::testing::TestParamInfo<SingleCase>& info) { return info.param.name; });
+
+class DownloadJobTest : public DownloadJobFixture {};
+
+TEST_F(DownloadJobTest, FirmwareIsAnnouncedWithoutAModelQueryBeforeIt) {
+  StartDisplay();
+  MakeJob();
+  const std::string file = MakeFile(1000, 3);
+  job_->btn_CharacterSetDownSingleClick(kFirmwarePosition - 1, file);
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+
+  const ByteString content = FileContent(1000, 3);
+  EXPECT_EQ(Stored(vdisplay::kFirmwareStoreKey), content);
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 1 / Failed 0]");
+  EXPECT_TRUE(host_.log.empty());
+  EXPECT_EQ(job_->State().DownCount, 0);
+  EXPECT_NE(
+      std::find(host_.statuses.begin(), host_.statuses.end(),
+                std::make_pair(std::string("Firmware Updating......"), std::string("1 of  1"))),
+      host_.statuses.end());
+  EXPECT_EQ(host_.maximums.back(), 1000 / 256 + 1);
+
+  const vdisplay::DisplayState state = display_->State();
+  const ByteString received = vdisplay::ReceivedBytes(state);
+  const ByteString announcement = BuildFirmwareAnnouncement(1000, Crc16Of(content));
+  EXPECT_EQ(announcement.substr(0, 16), ByteString("ACT=1,L=002,\x00\x00\x03\xE8", 16));
+  EXPECT_NE(received.find(announcement), ByteString::npos);
+  // From the switch to 115200 to the loader's wake-up, no model query.
+  auto find = [&state](const std::string& command, size_t from) {
+    for (size_t i = from; i < state.log.size(); ++i) {
+      if (state.log[i].command.rfind(command, 0) == 0) return i;
+    }
+    return state.log.size();
+  };
+  const size_t sw = find("SwitchLinkBaudRate", 0);
+  const size_t wake = find("WakeFirmwareLoader", sw);
+  ASSERT_LT(wake, state.log.size());
+  EXPECT_EQ(find("QueryDeviceModel", sw), find("QueryDeviceModel", wake));
+}
+
+// A built-in font source with a small distinct content for each row, so that a Font Download of
+// every row runs in seconds; `only` limits it to some rows.
+BuiltinFontSource SmallFonts(std::vector<std::string> only = {}) {
+  return [only](std::string_view name) -> std::unique_ptr<std::istream> {
+    if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) return nullptr;
+    ByteString content = "font " + std::string(name) + " ";
+    content += FileContent(300, static_cast<int>(name.size()));
+    return std::make_unique<std::istringstream>(content);
+  };
+}
+
+ByteString SmallFontOf(std::string_view name) { return StreamToBytes(SmallFonts()(name).get()); }
+
+TEST_F(DownloadJobTest, FontDownloadOfEveryRowEndsAt74Of76) {
+  StartDisplay();
+  MakeJob({SmallFonts(), kWatchdogIntervalMs});
+  job_->btn_CharacterSetDownAllClick();
+  ASSERT_TRUE(host_.RunJob(*job_, 10 * kJobLimitMs));
+
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 74 / Failed 0]");
+  EXPECT_EQ(host_.statuses.back(),
+            std::make_pair(std::string("Download mini_RUSSIA"), std::string("74 of  76")));
+  std::vector<LogLine> not_accepted;
+  int succeeded_lines = 0;
+  for (const LogLine& line : host_.log) {
+    if (line.text.find("not suport") != std::string::npos) not_accepted.push_back(line);
+    if (line.text.ends_with(" [Succeed]") && !line.error) ++succeeded_lines;
+  }
+  EXPECT_EQ(not_accepted, (std::vector<LogLine>{{"CP437_40x40 [Failed]:not suport", true},
+                                                {"CP936_GBK [Failed]:not suport", true}}));
+  EXPECT_EQ(succeeded_lines, 74);
+  for (int p = 1; p <= kLastFontPosition; ++p) {
+    const TFlashFiles& row = FlashFileAt(p);
+    if (!IsAcceptedByDisplay(row)) continue;
+    EXPECT_EQ(Stored(AddressOf(p)), SmallFontOf(row.DisplayName)) << row.DisplayName;
+  }
+  EXPECT_EQ(job_->State().JobLogText, u"Download: \r\n\r\n");
+  EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
+}
+
+TEST_F(DownloadJobTest, FontRowsWithoutContentAreSkippedSilently) {
+  StartDisplay();
+  MakeJob({SmallFonts({"CP437", "mini_RUSSIA"}), kWatchdogIntervalMs});
+  job_->btn_CharacterSetDownAllClick();
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 2 / Failed 0]");
+  EXPECT_EQ(host_.log, (std::vector<LogLine>{{"CP437 [Succeed]", false},
+                                             {"CP437_40x40 [Failed]:not suport", true},
+                                             {"CP936_GBK [Failed]:not suport", true},
+                                             {"mini_RUSSIA [Succeed]", false}}));
+  EXPECT_EQ(host_.statuses.back().second, "2 of  76");
+}
+
+vdisplay::Faults FallsSilent() {
+  vdisplay::Faults f;
+  f.stop_after_first_request = true;
+  return f;
+}
+
+constexpr int kShortWatchdogMs = 1500;
+
+TEST_F(DownloadJobTest, SilentDisplayTimesOutWithoutJobLogText) {
+  StartDisplay(FallsSilent());
+  MakeJob({SmallFonts(), kShortWatchdogMs});
+  job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, MakeFile(600, 1));
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Time Out!");
+  EXPECT_EQ(boxes_.boxes[0].flags, static_cast<unsigned>(MB_ICONERROR));
+  EXPECT_EQ(LinkPort, 0);
+  EXPECT_TRUE(host_.controls_enabled);
+  EXPECT_GE(host_.end_progress, 1);
+  EXPECT_EQ(job_->State().Statistics_S + job_->State().Statistics_F, 0);
+  // The display is not switched back: it stays at the transfer's rate.
+  EXPECT_EQ(display_->State().baud_rate, kTransferBaudRate);
+}
+
+TEST_F(DownloadJobTest, SilentDisplayTimesOutAfterAFontDownloadWithJobLogText) {
+  StartDisplay();
+  MakeJob({SmallFonts({"CP437"}), kShortWatchdogMs});
+  job_->btn_CharacterSetDownAllClick();
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+  ASSERT_EQ(boxes_.boxes.back().text, "Done! [Succeed 1 / Failed 0]");
+
+  display_->SetFaults(FallsSilent());
+  job_->btn_CharacterSetDownSingleClick(kPositionPicture1 - 1, MakeFile(600, 2));
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+  EXPECT_EQ(boxes_.boxes.back().text, "Download: \r\n\r\nTime Out!");
+  EXPECT_EQ(LinkPort, 0);
+}
+
+// The one test that keeps the real interval: ten seconds after the last block request.
+TEST_F(DownloadJobTest, WatchdogWaitsTenSecondsOfSilence) {
+  StartDisplay(FallsSilent());
+  MakeJob();
+  job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, MakeFile(600, 1));
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Time Out!");
+  EXPECT_EQ(host_.watchdog_interval, 10000);
+  const auto silence = boxes_.boxes[0].at - host_.last_arm;
+  EXPECT_GE(silence, 10000ms);
+  EXPECT_LT(silence, 12000ms);
+}
+
+TEST_F(DownloadJobTest, FormatAsksAndFormatsOnlyOnYes) {
+  StartDisplay();
+  MakeJob();
+  host_.answer = IDNO;
+  job_->btn_FormatClick();
+  ASSERT_EQ(host_.questions.size(), 1u);
+  EXPECT_EQ(host_.questions[0], "Ask|Are you sure you want to format the storage?|" +
+                                    std::to_string(MB_YESNO | MB_ICONQUESTION));
+  host_.answer = IDYES;
+  job_->btn_FormatClick();
+  EXPECT_TRUE(
+      display_->WaitFor([](const vdisplay::DisplayState& s) { return s.formats == 1; }, 2000ms));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(display_->State().formats, 1);
+  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_EQ(LinkPort, 0);
+}
+
+TEST_F(DownloadJobTest, NoDisplayNoJob) {
+  StartDisplay();
+  display_->SetFaults([] {
+    vdisplay::Faults f;
+    f.silent = true;
+    return f;
+  }());
+  MakeJob();
+  job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, MakeFile(300, 1));
+  EXPECT_FALSE(job_->Active());
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].flags, static_cast<unsigned>(MB_ICONERROR));
+  EXPECT_EQ(host_.begin_progress, 0);
+  EXPECT_TRUE(host_.controls_enabled);
+  EXPECT_EQ(LinkPort, 0);
+}
+
+}  // namespace
+}  // namespace vistrel::test

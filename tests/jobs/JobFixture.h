@@ -1,0 +1,94 @@
+#pragma once
+// A download job against a virtual display on a pty, in real time: the display, the job, its test
+// host and the message boxes, and files to download.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "JobTestHost.h"
+#include "ProtocolHandlers.h"
+#include "VirtualDisplay.h"
+#include "catalogue/FlashCatalogue.h"
+#include "serial/PortHandles.h"
+#include "support/untPublic.h"
+
+namespace vistrel::test {
+
+inline constexpr int kOperatorBaud = 9600;
+
+// The content of a test file of `size` bytes; it depends on the seed.
+inline ByteString FileContent(size_t size, int seed) {
+  ByteString bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256 + seed) & 0xFF);
+  return bytes;
+}
+
+class DownloadJobFixture : public ::testing::Test {
+ protected:
+  void StartDisplay(const vdisplay::Faults& faults = {}) {
+    static int counter = 0;
+    vdisplay::VirtualDisplayOptions options;
+    options.name = "VJOB" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+    options.baud_rate = kOperatorBaud;
+    options.faults = faults;
+    display_ = std::make_unique<vdisplay::VirtualDisplay>(options);
+    vdisplay::AddProtocolHandlers(*display_, options);
+    std::string error;
+    ASSERT_TRUE(display_->Start(error)) << error;
+    CurrentPortName = Utf8ToWide(display_->PortPath());
+    CurrentBaudRate = kOperatorBaud;
+  }
+
+  void MakeJob(DownloadJobOptions options = {}) {
+    job_ = std::make_unique<DownloadJob>(host_, std::move(options));
+    host_.Attach(job_.get());
+  }
+
+  void TearDown() override {
+    job_.reset();
+    CloseLinkPort();
+    if (display_) display_->Stop();
+    for (const auto& path : files_) std::filesystem::remove(path);
+  }
+
+  // A file of `size` bytes whose content depends on the seed.
+  std::string MakeFile(size_t size, int seed) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("vistrel_job_" + std::to_string(getpid()) + "_" + std::to_string(files_.size()) + ".bin"))
+            .string();
+    std::ofstream(path, std::ios::binary) << FileContent(size, seed);
+    files_.push_back(path);
+    return path;
+  }
+
+  static uint32_t AddressOf(int position) {
+    return static_cast<uint32_t>(HexToInt(FlashAddressDigits(FlashFileAt(position))));
+  }
+
+  // What the display stored at the address (empty when nothing).
+  ByteString Stored(uint32_t address) const {
+    const vdisplay::DisplayState state = display_->State();
+    const auto found = state.flash.find(address);
+    return found == state.flash.end() ? ByteString() : found->second;
+  }
+
+  bool DisplayBackAt(int baud) const {
+    return display_->WaitFor(
+        [baud](const vdisplay::DisplayState& s) { return s.baud_rate == baud; },
+        std::chrono::milliseconds(2000));
+  }
+
+  std::unique_ptr<vdisplay::VirtualDisplay> display_;
+  JobTestHost host_;
+  MessageRecorder boxes_;
+  std::unique_ptr<DownloadJob> job_;
+  std::vector<std::string> files_;
+};
+
+}  // namespace vistrel::test
