@@ -210,8 +210,8 @@ bool CommRead(PortHandle handle, ByteString& data, WideText& message) {
   char buffer[kReadBufferSize];
   const DWORD wanted = static_cast<DWORD>(std::min<int>(waiting, kReadBufferSize));
   // The read gets an event of its own: the port handle, which would signal its end otherwise, is
-  // signalled by the end of the receive thread's wait as well, and a completion taken from it
-  // could belong to that wait (Wine then reports a read still under way as done).
+  // signalled by the end of the receive thread's wait as well, so waiting on the handle could end
+  // at that wait's completion instead of the read's.
   UniqueEvent done(true, false);
   if (done.get() == nullptr) return false;
   OVERLAPPED overlapped{};

@@ -1,0 +1,89 @@
+// The protocol trace on Windows: each non-empty line reaches the debugger output and the sink.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/DebugTrace.h"
+
+namespace vistrel {
+namespace {
+
+class DebugTraceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetTraceSink([this](const WideText& line) { lines_.push_back(line); });
+  }
+  void TearDown() override { SetTraceSink(nullptr); }
+  std::vector<WideText> lines_;
+};
+
+TEST_F(DebugTraceTest, SinkSeesEachLineAndNothingForEmptyText) {
+  DebugTrace(u"----> 02071A");
+  DebugTrace(u"");
+  DebugTrace(u"<---- 4143543D");
+  EXPECT_EQ(lines_, (std::vector<WideText>{u"----> 02071A", u"<---- 4143543D"}));
+}
+
+TEST_F(DebugTraceTest, RemovedSinkSeesNothingMore) {
+  SetTraceSink(nullptr);
+  DebugTrace(u"----> 0C");
+  EXPECT_TRUE(lines_.empty());
+}
+
+// A debugger-output listener: the shared buffer and the two events through which the system hands
+// each OutputDebugString line to a viewer when no debugger is attached.
+class DebugOutputListener {
+ public:
+  DebugOutputListener() {
+    buffer_ready_ = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY");
+    data_ready_ = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY");
+    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSize,
+                                  L"DBWIN_BUFFER");
+    if (mapping_ != nullptr) view_ = MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, kSize);
+  }
+  ~DebugOutputListener() {
+    if (view_ != nullptr) UnmapViewOfFile(view_);
+    for (HANDLE handle : {mapping_, data_ready_, buffer_ready_}) {
+      if (handle != nullptr) CloseHandle(handle);
+    }
+  }
+  DebugOutputListener(const DebugOutputListener&) = delete;
+  DebugOutputListener& operator=(const DebugOutputListener&) = delete;
+
+  bool Ready() const { return buffer_ready_ && data_ready_ && view_; }
+  void Arm() { SetEvent(buffer_ready_); }
+  // The next line of this process, or empty when none comes within timeout_ms.
+  std::string NextLine(DWORD timeout_ms) {
+    if (WaitForSingleObject(data_ready_, timeout_ms) != WAIT_OBJECT_0) return {};
+    const auto* bytes = static_cast<const char*>(view_);
+    DWORD process = 0;
+    std::memcpy(&process, bytes, sizeof process);
+    const char* text = bytes + sizeof process;
+    return std::string(text, strnlen(text, kSize - sizeof process));
+  }
+
+ private:
+  static constexpr DWORD kSize = 4096;
+  HANDLE buffer_ready_ = nullptr;
+  HANDLE data_ready_ = nullptr;
+  HANDLE mapping_ = nullptr;
+  void* view_ = nullptr;
+};
+
+TEST(DebugOutputTest, EachLineReachesTheDebuggerOutput) {
+  DebugOutputListener listener;
+  ASSERT_TRUE(listener.Ready()) << "error " << GetLastError();
+  listener.Arm();
+  DebugTrace(u"----> 020713");
+  EXPECT_EQ(listener.NextLine(2000), "----> 020713");
+  listener.Arm();
+  DebugTrace(u"");  // nothing for an empty text
+  EXPECT_EQ(listener.NextLine(200), "");
+}
+
+}  // namespace
+}  // namespace vistrel
