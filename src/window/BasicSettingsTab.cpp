@@ -8,12 +8,12 @@
 #include "catalogue/DisplaySettings.h"
 #include "display/untVFD.h"
 #include "protocol/DeviceHandshake.h"
+#include "protocol/HandshakeMessage.h"
 #include "protocol/untLCD.h"
 #include "serial/PortHandles.h"
 #include "support/clock.h"
 #include "support/untUtils.h"
 #include "window/CenteredText.h"
-#include "protocol/HandshakeMessage.h"
 #include "window/VistrelMain.h"
 #include "window/WindowText.h"
 
