@@ -9,8 +9,9 @@ set -euo pipefail
 build_dir=${1:-build/release}
 vdisplay="$build_dir/tools/vdisplay/vistrel-vdisplay"
 window="$build_dir/src/window/vistrel"
+cli="$build_dir/tools/cli/vistrel-cli"
 shots_dir=build/screenshots
-for program in "$vdisplay" "$window"; do
+for program in "$vdisplay" "$window" "$cli"; do
   [ -x "$program" ] || { echo "demo: $program is missing; build first (make release)" >&2; exit 1; }
 done
 
@@ -43,6 +44,22 @@ if [ ! -L "$runtime/vistrel/ports/$name" ]; then
   exit 1
 fi
 echo "Virtual display: $(head -n 1 "$runtime/vdisplay.log")"
+
+# A short service session with the command-line tool, the same operations the window's buttons
+# run: find the display, set its welcome message, show a text, write a picture into its flash.
+demo_step() {
+  echo "\$ vistrel-cli --port $name $*"
+  if "$cli" --port "$name" "$@"; then echo "  -> OK"; else echo "  -> failed"; fi
+}
+picture="$runtime/picture.jpg"
+head -c 3000 /dev/urandom >"$picture"
+demo_step model
+demo_step set-welcome "WELCOME TO VISTREL" "HAVE A NICE DAY"
+demo_step text --at 1 1 "HELLO FROM VISTREL"
+demo_step download Picture_1 "$picture"
+sleep 0.5
+echo "The virtual display now shows:"
+tail -n 4 "$runtime/vdisplay.log"
 
 if [ -z "${DISPLAY:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "demo: xvfb-run is missing (make deps)" >&2; exit 1; }
