@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "VirtualDisplayFixture.h"
+#include "cli/CliRunner.h"
 #include "serial/untComm.h"
 #include "support/untPublic.h"
 
@@ -23,47 +24,10 @@ namespace vistrel {
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::CliRun;
+using clitest::RunCli;
 using std::chrono::milliseconds;
 using testing::TestDisplay;
-
-const std::string kProgram = std::string(VISTREL_BINARY_DIR) + "/tools/cli/vistrel-cli";
-
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct CliRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the tool with the arguments; env is put in front (VAR=value ...), and the runner in front
-// of that (another user). The locale is English unless env says otherwise.
-CliRun RunCli(const std::vector<std::string>& args, const std::string& env = "LANG=en_US.UTF-8",
-              const std::string& runner = "") {
-  char err_name[] = "/tmp/vistrel-cli-err-XXXXXX";
-  const int err_fd = mkstemp(err_name);
-  close(err_fd);
-  std::string command = runner + " env -u LC_ALL -u LC_MESSAGES -u LANG -u VISTREL_ANSI_CODEPAGE " +
-                        env + " " + Quote(kProgram);
-  for (const auto& arg : args) command += " " + Quote(arg);
-  command += " 2>" + std::string(err_name);
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err_file(err_name);
-  run.err.assign(std::istreambuf_iterator<char>(err_file), {});
-  unlink(err_name);
-  return run;
-}
 
 ByteString B(std::initializer_list<int> values) {
   ByteString bytes;

@@ -15,50 +15,17 @@
 
 #include "VirtualDisplayFixture.h"
 #include "catalogue/DisplaySettings.h"
+#include "cli/CliRunner.h"
 #include "support/untUtils.h"
 
 namespace vistrel {
 namespace {
 
+using clitest::CliRun;
+using clitest::RunCli;
+
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-const std::string kProgram = std::string(VISTREL_BINARY_DIR) + "/tools/cli/vistrel-cli";
-
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct CliRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the tool in an English locale, so the ANSI code page is 1252.
-CliRun RunCli(const std::vector<std::string>& args) {
-  char err_name[] = "/tmp/vistrel-cli-err-XXXXXX";
-  const int err_fd = mkstemp(err_name);
-  close(err_fd);
-  std::string command =
-      "env -u LC_ALL -u LC_MESSAGES -u VISTREL_ANSI_CODEPAGE LANG=en_US.UTF-8 " + Quote(kProgram);
-  for (const auto& arg : args) command += " " + Quote(arg);
-  command += " 2>" + std::string(err_name);
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err_file(err_name);
-  run.err.assign(std::istreambuf_iterator<char>(err_file), {});
-  unlink(err_name);
-  return run;
-}
 
 class SettingsFolder {
  public:

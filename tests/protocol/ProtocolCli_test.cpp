@@ -16,50 +16,17 @@
 
 #include "LinkFixture.h"
 #include "VirtualDisplayFixture.h"
+#include "cli/CliRunner.h"
 #include "protocol/HandshakeMessage.h"
 
 namespace vistrel::test {
 namespace {
 
+using clitest::CliRun;
+using clitest::RunCli;
 using vdisplay::DisplayState;
 using vdisplay::Faults;
 using vdisplay::VirtualDisplayOptions;
-
-const std::string kProgram = std::string(VISTREL_BINARY_DIR) + "/tools/cli/vistrel-cli";
-
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct CliRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-CliRun RunCli(const std::vector<std::string>& args) {
-  char err_name[] = "/tmp/vistrel-protocol-cli-XXXXXX";
-  const int err_fd = mkstemp(err_name);
-  if (err_fd < 0) return {};
-  close(err_fd);
-  std::string command = "env LANG=en_US.UTF-8 " + Quote(kProgram);
-  for (const auto& arg : args) command += " " + Quote(arg);
-  command += " 2>" + std::string(err_name);
-  CliRun run;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::ifstream err_file(err_name);
-  run.err.assign(std::istreambuf_iterator<char>(err_file), {});
-  unlink(err_name);
-  return run;
-}
 
 class ProtocolCliTest : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 #include "CliArgs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -34,6 +35,13 @@ bool TakeOption(std::vector<std::string>& args, const std::string& option, size_
   values.assign(args.begin() + index + 1, args.begin() + index + 1 + count);
   args.erase(args.begin() + index, args.begin() + index + 1 + count);
   return true;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 }  // namespace vistrel::cli

@@ -2,6 +2,7 @@
 // Small helpers the command files share to read their arguments.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vistrel::cli {
@@ -14,5 +15,8 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& flag);
 // Found tells whether it was there.
 bool TakeOption(std::vector<std::string>& args, const std::string& option, size_t count,
                 std::vector<std::string>& values, bool& found);
+
+// Names given on the command line (code pages, catalogue rows, command modes) match in any case.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace vistrel::cli

@@ -7,6 +7,7 @@
 // error (with the usage text).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vistrel::cli {
@@ -27,6 +28,10 @@ struct RegisterCliCommand {
 };
 
 const std::vector<CliCommand>& CliCommands();
+// The registered command of that name (every caller passes its own command's name).
+const CliCommand& CommandNamed(std::string_view name);
+// The end of a command that runs one operation: 0, or 1 with the operation's message.
+int Report(bool ok, const std::u16string& message);
 
 // Prints the operation's message on standard error (UTF-8); used by every command on failure.
 int Fail(const std::u16string& message);

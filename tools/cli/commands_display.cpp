@@ -20,25 +20,8 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-const CliCommand& Self(std::string_view name) {
-  for (const auto& command : CliCommands()) {
-    if (command.name == name) return command;
-  }
-  return CliCommands().front();  // every command below is registered under its own name
-}
-
-// The end of every one-shot command: 0, or 1 with the operation's message.
-int Report(bool ok, const WideText& message) { return ok ? kExitOk : Fail(message); }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 int RunPorts(const Args& args) {
-  if (!args.empty()) return UsageError(Self("ports"), "takes no arguments");
+  if (!args.empty()) return UsageError(CommandNamed("ports"), "takes no arguments");
   std::vector<WideText> ports;
   WideText message;
   if (!ListSerialPorts(ports, message)) return Fail(message);
@@ -62,7 +45,7 @@ std::string CodePageNames() {
 }
 
 int RunText(const Args& given) {
-  const CliCommand& self = Self("text");
+  const CliCommand& self = CommandNamed("text");
   Args args = given;
   Args at;
   Args code_page{"CP437"};
@@ -94,13 +77,13 @@ int RunText(const Args& given) {
 int RunClear(const Args& given) {
   Args args = given;
   const bool line = TakeFlag(args, "--line");
-  if (!args.empty()) return UsageError(Self("clear"), "unexpected " + args[0]);
+  if (!args.empty()) return UsageError(CommandNamed("clear"), "unexpected " + args[0]);
   WideText message;
   return Report(ClearDisplay(line ? 1 : 0, message), message);
 }
 
 int RunRestart(const Args& args) {
-  if (!args.empty()) return UsageError(Self("restart"), "takes no arguments");
+  if (!args.empty()) return UsageError(CommandNamed("restart"), "takes no arguments");
   WideText message;
   return Report(RestartDisplay(message), message);
 }
@@ -108,7 +91,7 @@ int RunRestart(const Args& args) {
 int RunBrightness(const Args& args) {
   long level = 0;
   if (args.size() != 1 || !ParseNumber(args[0], 1, 4, level)) {
-    return UsageError(Self("brightness"), "LEVEL is 1 to 4");
+    return UsageError(CommandNamed("brightness"), "LEVEL is 1 to 4");
   }
   WideText message;
   return Report(SetBrightness(static_cast<uint8_t>(level), message), message);
@@ -121,7 +104,7 @@ int RunNumbered(const Args& given, const char* name,
   const bool esc = TakeFlag(args, "--esc");
   long number = 0;
   if (args.size() != 1 || !ParseNumber(args[0], 0, 255, number)) {
-    return UsageError(Self(name), "NUMBER is 0 to 255");
+    return UsageError(CommandNamed(name), "NUMBER is 0 to 255");
   }
   WideText message;
   return Report(send(static_cast<uint8_t>(number), esc ? 0 : 1, message), message);
@@ -131,12 +114,12 @@ int RunInterChar(const Args& args) { return RunNumbered(args, "interchar", SetIn
 int RunCodePage(const Args& args) { return RunNumbered(args, "codepage", SetCodePage); }
 
 int RunRaw(const Args& args) {
-  if (args.size() != 1) return UsageError(Self("raw"), "give the bytes as one HEX text");
+  if (args.size() != 1) return UsageError(CommandNamed("raw"), "give the bytes as one HEX text");
   ByteString bytes;
   try {
     bytes = HexToBytes(args[0]);
   } catch (const HexError& error) {
-    return UsageError(Self("raw"), error.what());
+    return UsageError(CommandNamed("raw"), error.what());
   }
   WideText message;
   return Report(SendRawBytes(bytes, message), message);
@@ -166,7 +149,7 @@ int RunRange(const Args& args) {
       return Report(SendRawBytes(HexToBytes(ByteString(test.hex)), message), message);
     }
   }
-  return UsageError(Self("range"), "the range is one of 20, 40, 60, 80, A0, C0, E0");
+  return UsageError(CommandNamed("range"), "the range is one of 20, 40, 60, 80, A0, C0, E0");
 }
 
 const RegisterCliCommand kPorts({"ports", "ports", "list the serial ports, one a line", RunPorts});

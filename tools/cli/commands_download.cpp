@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CliArgs.h"
 #include "CliCommand.h"
 #include "catalogue/FlashCatalogue.h"
 #include "fonts/BuiltinFonts.h"
@@ -129,24 +130,10 @@ class TerminalMessages final : public MessageBoxPresenter {
   int errors_ = 0;
 };
 
-const CliCommand& Self(std::string_view name) {
-  for (const auto& command : CliCommands()) {
-    if (command.name == name) return command;
-  }
-  return CliCommands().front();
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 // Position 1..93 of the catalogue row named (any case), or 0.
 int PositionNamed(const std::string& name) {
   for (int p = 1; p <= kFlashFileCount; ++p) {
-    if (SameName(FlashFileAt(p).DisplayName, name)) return p;
+    if (EqualIgnoringCase(FlashFileAt(p).DisplayName, name)) return p;
   }
   return 0;
 }
@@ -178,7 +165,7 @@ JobOutcome RunJob(Start start) {
 }
 
 int RunDownload(const Args& args) {
-  const CliCommand& self = Self("download");
+  const CliCommand& self = CommandNamed("download");
   if (args.size() != 2) return UsageError(self, "expected ROW and FILE");
   const int position = PositionNamed(args[0]);
   if (position == 0) return UsageError(self, "no catalogue row named " + args[0]);
@@ -194,7 +181,7 @@ int RunDownload(const Args& args) {
 }
 
 int RunDownloadFonts(const Args& args) {
-  if (!args.empty()) return UsageError(Self("download-fonts"), "unexpected " + args[0]);
+  if (!args.empty()) return UsageError(CommandNamed("download-fonts"), "unexpected " + args[0]);
   const JobOutcome outcome = RunJob([](DownloadJob& job) { job.btn_CharacterSetDownAllClick(); });
   const bool ok =
       outcome.ended && outcome.error_boxes == 0 && outcome.failed == 0 && outcome.succeeded > 0;

@@ -32,22 +32,6 @@ constexpr uint8_t kLine1Fixed = 0x01;  // bit 1: line 1 does not scroll
 constexpr uint8_t kLine2Fixed = 0x02;  // bit 2: line 2 does not scroll
 constexpr uint8_t kWelcomeSet = 0x04;  // bit 3 set, bit 4 clear, as every refresh leaves them
 
-const CliCommand& Self(std::string_view name) {
-  for (const auto& command : CliCommands()) {
-    if (command.name == name) return command;
-  }
-  return CliCommands().front();  // every command below is registered under its own name
-}
-
-int Report(bool ok, const WideText& message) { return ok ? kExitOk : Fail(message); }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 // The row of the table whose name matches (any case), or -1; and the names for a usage text.
 template <typename Table, typename Name>
 int RowNamed(const Table& table, Name name_of, const std::string& name) {
@@ -65,13 +49,13 @@ std::string NamesOf(const Table& table, Name name_of) {
 }
 
 int RunHandshake(const Args& args) {
-  if (!args.empty()) return UsageError(Self("handshake"), "takes no arguments");
+  if (!args.empty()) return UsageError(CommandNamed("handshake"), "takes no arguments");
   WideText message;
   return Report(DeviceHandshake(message), message);
 }
 
 int RunModel(const Args& args) {
-  if (!args.empty()) return UsageError(Self("model"), "takes no arguments");
+  if (!args.empty()) return UsageError(CommandNamed("model"), "takes no arguments");
   WideText message;
   if (OpenLinkPort(CurrentPortName, CurrentBaudRate, message) != kPortOpened) {
     return Fail(message);
@@ -88,7 +72,8 @@ int RunSetCommandMode(const Args& args) {
   const auto name_of = [](const TCommandModes& row) { return row.CommandName; };
   const int row = args.size() == 1 ? RowNamed(CommandModes, name_of, args[0]) : -1;
   if (row < 0) {
-    return UsageError(Self("set-command-mode"), "NAME is one of " + NamesOf(CommandModes, name_of));
+    return UsageError(CommandNamed("set-command-mode"),
+                      "NAME is one of " + NamesOf(CommandModes, name_of));
   }
   HandshakeFirst();
   WideText message;
@@ -98,7 +83,8 @@ int RunSetCommandMode(const Args& args) {
 int RunSetBaud(const Args& args) {
   const auto name_of = [](const TBaudRates& row) { return row.BaudRateName; };
   const int row = args.size() == 1 ? RowNamed(BaudRates, name_of, args[0]) : -1;
-  if (row < 0) return UsageError(Self("set-baud"), "RATE is one of " + NamesOf(BaudRates, name_of));
+  if (row < 0)
+    return UsageError(CommandNamed("set-baud"), "RATE is one of " + NamesOf(BaudRates, name_of));
   HandshakeFirst();
   WideText message;
   return Report(SetDisplayBaudRate(BaudRates[static_cast<size_t>(row)].BaudRateNo, message),
@@ -147,7 +133,8 @@ bool ParseWelcome(const Args& given, WelcomeMessage& welcome, std::string& probl
 int RunSetWelcome(const Args& args) {
   WelcomeMessage welcome;
   std::string problem;
-  if (!ParseWelcome(args, welcome, problem)) return UsageError(Self("set-welcome"), problem);
+  if (!ParseWelcome(args, welcome, problem))
+    return UsageError(CommandNamed("set-welcome"), problem);
   HandshakeFirst();
   WideText message;
   if (!SetWelcomeLine1(welcome.line1, message)) return Fail(message);
@@ -160,7 +147,7 @@ int RunSetWelcome(const Args& args) {
 int RunSetBrightness(const Args& args) {
   long level = 0;
   if (args.size() != 1 || !ParseNumber(args[0], 1, 4, level)) {
-    return UsageError(Self("set-brightness"), "LEVEL is 1 (20%) to 4 (100%)");
+    return UsageError(CommandNamed("set-brightness"), "LEVEL is 1 (20%) to 4 (100%)");
   }
   HandshakeFirst();
   WideText message;
@@ -170,9 +157,10 @@ int RunSetBrightness(const Args& args) {
 int RunFormat(const Args& given) {
   Args args = given;
   const bool confirmed = TakeFlag(args, "--yes");
-  if (!args.empty()) return UsageError(Self("format"), "unexpected " + args[0]);
+  if (!args.empty()) return UsageError(CommandNamed("format"), "unexpected " + args[0]);
   if (!confirmed)
-    return UsageError(Self("format"), "this erases the display's flash; confirm with --yes");
+    return UsageError(CommandNamed("format"),
+                      "this erases the display's flash; confirm with --yes");
   WideText message;
   return Report(FormatFlash(message), message);
 }

@@ -28,13 +28,6 @@ using Args = std::vector<std::string>;
 constexpr int kStepPauseMs = 500;        // the window's pause between the welcome-message steps
 constexpr uint8_t kSetFromSettings = 1;  // mode of the character-set and code-page commands
 
-const CliCommand& Self(std::string_view name) {
-  for (const auto& command : CliCommands()) {
-    if (command.name == name) return command;
-  }
-  return CliCommands().front();  // every command below is registered under its own name
-}
-
 // The built-in defaults, as the window's start-up loads them.
 TDisplayInfo DefaultRecord() {
   TDisplayInfo record;
@@ -131,9 +124,9 @@ int RunSettingsWrite(const Args& given) {
   Args from;
   bool has_from = false;
   if (!TakeOption(args, "--from", 1, from, has_from)) {
-    return UsageError(Self("settings"), "--from takes a settings file");
+    return UsageError(CommandNamed("settings"), "--from takes a settings file");
   }
-  if (args.size() != 1) return UsageError(Self("settings"), "write takes one FILE");
+  if (args.size() != 1) return UsageError(CommandNamed("settings"), "write takes one FILE");
   TDisplayInfo record = DefaultRecord();
   WideText message;
   if (has_from && !LoadSettingsFile(from[0], record, message)) return Fail(message);
@@ -144,12 +137,12 @@ int RunSettingsWrite(const Args& given) {
 }
 
 int RunSettings(const Args& args) {
-  if (args.empty()) return UsageError(Self("settings"), "give default, show or write");
+  if (args.empty()) return UsageError(CommandNamed("settings"), "give default, show or write");
   const Args rest(args.begin() + 1, args.end());
   if (args[0] == "default" && rest.empty()) return RunSettingsDefault();
   if (args[0] == "show" && rest.size() == 1) return RunSettingsShow(rest[0]);
   if (args[0] == "write") return RunSettingsWrite(rest);
-  return UsageError(Self("settings"), "unknown or incomplete: " + args[0]);
+  return UsageError(CommandNamed("settings"), "unknown or incomplete: " + args[0]);
 }
 
 // One step of applying settings: true to go on; false after printing the failure.
@@ -163,7 +156,7 @@ bool Step(bool ok, const WideText& message, const char* what) {
 void Pause() { CurrentClock().SleepMs(kStepPauseMs); }
 
 int RunApply(const Args& args) {
-  if (args.size() != 1) return UsageError(Self("apply"), "give one settings FILE");
+  if (args.size() != 1) return UsageError(CommandNamed("apply"), "give one settings FILE");
   TDisplayInfo record = DefaultRecord();
   WideText message;
   if (!LoadSettingsFile(args[0], record, message)) return Fail(message);

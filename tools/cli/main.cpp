@@ -93,6 +93,15 @@ RegisterCliCommand::RegisterCliCommand(CliCommand command) {
 
 const std::vector<CliCommand>& CliCommands() { return Registry(); }
 
+const CliCommand& CommandNamed(std::string_view name) {
+  for (const auto& command : Registry()) {
+    if (command.name == name) return command;
+  }
+  return Registry().front();
+}
+
+int Report(bool ok, const std::u16string& message) { return ok ? kExitOk : Fail(message); }
+
 int Fail(const std::u16string& message) {
   std::cerr << WideToUtf8(message) << "\n";
   // The open text is the same for an absent, busy or forbidden port; a permission problem is
