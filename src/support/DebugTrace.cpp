@@ -1,0 +1,48 @@
+// The protocol trace: each line goes to the operating system's debugger output (where there is
+// one), to the sink a test installs, and to standard error when VISTREL_TRACE is "1". Nothing is
+// ever written to a file.
+#include "support/DebugTrace.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <string_view>
+
+#include "support/DebugTraceOutput.h"
+
+namespace vistrel {
+
+namespace {
+
+std::mutex& TraceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+TraceSink& InstalledSink() {
+  static TraceSink sink;
+  return sink;
+}
+
+bool TraceToStandardError() {
+  const char* value = std::getenv("VISTREL_TRACE");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+}  // namespace
+
+void DebugTrace(const WideText& text) {
+  if (text.empty()) return;
+  // One lock for the sink and the outputs, so lines from two threads never interleave.
+  std::lock_guard lock(TraceMutex());
+  SendToSystemDebugger(text);
+  if (InstalledSink()) InstalledSink()(text);
+  if (TraceToStandardError()) std::cerr << WideToUtf8(text) << '\n' << std::flush;
+}
+
+void SetTraceSink(TraceSink sink) {
+  std::lock_guard lock(TraceMutex());
+  InstalledSink() = std::move(sink);
+}
+
+}  // namespace vistrel
