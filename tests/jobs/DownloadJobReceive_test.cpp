@@ -95,8 +95,13 @@ TEST_F(JobReceiveTest, RequestSplitAcrossReadsIsAnsweredOnceComplete) {
 TEST_F(JobReceiveTest, BytesBeyondOneReadBufferWaitForTheNextNotification) {
   Arrive(ByteString(5000, 'n') + Request(2));
   Notify();
-  EXPECT_GT(CommBytesWaiting(LinkPort), 0);  // not lost: still queued
   EXPECT_TRUE(Answers(1, 200).empty());
+  // Not lost: at least the 920 bytes after the first 4096 are still queued (a pty reports at most
+  // 4095 waiting, so the first read may take one byte fewer). The pty moves the part its line
+  // buffer could not hold yet across a moment later, so wait (boundedly) for all of them.
+  const int rest = 5000 + 16 - kReadBufferSize;
+  for (int i = 0; i < 200 && CommBytesWaiting(LinkPort) < rest; ++i) usleep(5000);
+  EXPECT_GE(CommBytesWaiting(LinkPort), rest);
   Notify();
   const std::vector<ByteString> answers = Answers(1);
   ASSERT_EQ(answers.size(), 1u);
