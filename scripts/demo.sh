@@ -15,34 +15,9 @@ for program in "$vdisplay" "$window" "$cli"; do
   [ -x "$program" ] || { echo "demo: $program is missing; build first (make release)" >&2; exit 1; }
 done
 
-# A runtime folder of our own, so the demo's port is advertised to this run only.
-runtime=$(mktemp -d /tmp/vistrel-demo-XXXXXX)
-export XDG_RUNTIME_DIR=$runtime
+source "$(dirname "$0")/lib/virtual-display.sh"
 name="DEMO_$$"
-vdisplay_pid=""
-
-stop_display() {
-  if [ -n "$vdisplay_pid" ]; then
-    kill "$vdisplay_pid" 2>/dev/null || true
-    wait "$vdisplay_pid" 2>/dev/null || true
-  fi
-  rm -rf "$runtime"
-}
-trap stop_display EXIT
-
-"$vdisplay" --name "$name" --baud 9600 >"$runtime/vdisplay.log" 2>&1 &
-vdisplay_pid=$!
-
-# Wait (at most 5 s) until the display advertises its port.
-for _ in $(seq 50); do
-  [ -L "$runtime/vistrel/ports/$name" ] && break
-  sleep 0.1
-done
-if [ ! -L "$runtime/vistrel/ports/$name" ]; then
-  echo "demo: the virtual display did not start:" >&2
-  cat "$runtime/vdisplay.log" >&2
-  exit 1
-fi
+start_virtual_display "$vdisplay" "$name" || exit 1
 echo "Virtual display: $(head -n 1 "$runtime/vdisplay.log")"
 
 # A short service session with the command-line tool, the same operations the window's buttons

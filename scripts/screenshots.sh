@@ -13,26 +13,9 @@ for program in "$vdisplay" "$window"; do
 done
 command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (make deps)" >&2; exit 1; }
 
-runtime=$(mktemp -d /tmp/vistrel-shots-XXXXXX)
-export XDG_RUNTIME_DIR=$runtime
+source "$(dirname "$0")/lib/virtual-display.sh"
 name="SHOTS_$$"
-vdisplay_pid=""
-stop_display() {
-  if [ -n "$vdisplay_pid" ]; then
-    kill "$vdisplay_pid" 2>/dev/null || true
-    wait "$vdisplay_pid" 2>/dev/null || true
-  fi
-  rm -rf "$runtime"
-}
-trap stop_display EXIT
-
-"$vdisplay" --name "$name" >"$runtime/vdisplay.log" 2>&1 &
-vdisplay_pid=$!
-for _ in $(seq 50); do
-  [ -L "$runtime/vistrel/ports/$name" ] && break
-  sleep 0.1
-done
-[ -L "$runtime/vistrel/ports/$name" ] || { cat "$runtime/vdisplay.log" >&2; exit 1; }
+start_virtual_display "$vdisplay" "$name" || exit 1
 
 # The window takes its language from the locale variables (zh_CN: Chinese, else English).
 for lang in en zh; do
