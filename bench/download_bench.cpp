@@ -80,7 +80,7 @@ class BenchHost final : public LoopJobHost {
   void ShowStatus(const ByteString&, const ByteString&) override {}
   void ShowElapsed(const ByteString&) override {}
   void ShowLogOnRichEdit(const WideText&, bool) override {}
-  int AskQuestion(const WideText&, const WideText&, unsigned) override { return IDNO; }
+  int AskQuestion(const WideText&, const WideText&, unsigned) override { return kAnswerNo; }
   void DisableControls() override {}
   void EnableControls() override {}
   JobEventLoop loop_;
@@ -92,7 +92,7 @@ class LastMessage final : public MessageBoxPresenter {
   ~LastMessage() override { SetMessageBoxPresenter(nullptr); }
   int Show(const WideText& message, const WideText&, unsigned) override {
     text = WideToUtf8(message);
-    return IDOK;
+    return kAnswerOk;
   }
   std::string text;
 };

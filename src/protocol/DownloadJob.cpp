@@ -69,16 +69,16 @@ void DownloadJob::EndProgress() {
 bool DownloadJob::OpenJobLink() {
   WideText message;
   if (!DeviceHandshake(message)) {
-    ShowMessageBox(message, MB_ICONERROR);
+    ShowMessageBox(message, kBoxIconError);
     return false;
   }
   if (LinkPort == 0 && OpenLinkPort(CurrentPortName, CurrentBaudRate, message) != kPortOpened) {
-    ShowMessageBox(message, MB_ICONERROR);
+    ShowMessageBox(message, kBoxIconError);
     return false;
   }
   if (!FindDevice(true, message)) {
     CloseLinkPort();  // no job holds the port, so it is not left locked
-    ShowMessageBox(u"Not found the devies!" + message, MB_ICONERROR);
+    ShowMessageBox(u"Not found the devies!" + message, kBoxIconError);
     return false;
   }
   SwitchLinkBaudRate(kTransferBaudRate, message);
@@ -128,8 +128,8 @@ void DownloadJob::StartJob(int first_position) {
 
 void DownloadJob::btn_FormatClick() {
   const int answer = host_.AskQuestion(u"Are you sure you want to format the storage?", u"Ask",
-                                       MB_YESNO | MB_ICONQUESTION);
-  if (answer != IDYES) return;
+                                       kBoxYesNo | kBoxIconQuestion);
+  if (answer != kAnswerYes) return;
   WideText message;
   FormatFlash(message);  // nothing is shown afterwards, whatever the outcome
 }
@@ -222,7 +222,7 @@ void DownloadJob::FailureExit(const WideText& message) {
   Pause(kFailurePauseMs);
   CloseLinkPort();
   state_.Active = false;
-  ShowMessageBox(message, MB_ICONERROR);
+  ShowMessageBox(message, kBoxIconError);
   host_.EnableControls();
   EndProgress();
 }
@@ -235,7 +235,7 @@ void DownloadJob::EndJob() {
   host_.StopSecondsTicker();
   const std::string summary = "Done! [Succeed " + std::to_string(state_.Statistics_S) +
                               " / Failed " + std::to_string(state_.Statistics_F) + "]";
-  ShowMessageBox(Utf8ToWide(summary), MB_ICONINFORMATION);
+  ShowMessageBox(Utf8ToWide(summary), kBoxIconInformation);
   state_.Active = false;
   host_.EnableControls();
   EndProgress();
@@ -251,7 +251,7 @@ void DownloadJob::timOutTimer() {
   state_.Active = false;
   host_.EnableControls();
   EndProgress();
-  ShowMessageBox(state_.JobLogText + u"Time Out!", MB_ICONERROR);
+  ShowMessageBox(state_.JobLogText + u"Time Out!", kBoxIconError);
 }
 
 void DownloadJob::tmr1Timer() {

@@ -49,7 +49,7 @@ void JobEventLoop::RunGuarded(const Task& task) {
     if (on_error_) {
       on_error_(error);
     } else {
-      ShowMessageBox(Utf8ToWide(error.what()), MB_ICONERROR);
+      ShowMessageBox(Utf8ToWide(error.what()), kBoxIconError);
     }
   }
 }

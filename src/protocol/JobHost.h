@@ -25,7 +25,8 @@ class JobHost {
   virtual void ShowElapsed(const ByteString& text) = 0;
   // One line at the end of the log pane; an error line in red.
   virtual void ShowLogOnRichEdit(const WideText& text, bool error) = 0;
-  // A box owned by the window with its own caption (the Format question); returns IDYES, IDNO...
+  // A box owned by the window with its own caption (the Format question); returns kAnswerYes,
+  // kAnswerNo...
   virtual int AskQuestion(const WideText& text, const WideText& caption, unsigned flags) = 0;
 
   // The watchdog timOut: off, interval set, on. Its tick calls DownloadJob::timOutTimer.

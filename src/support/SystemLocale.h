@@ -2,8 +2,6 @@
 // What the operating system says about the user's language (a platform seam: SystemLocale_posix.cpp
 // derives it from the locale variables, SystemLocale_win.cpp asks Windows).
 
-#include <string_view>
-
 namespace vistrel {
 
 // The system default language id (2052 Chinese PRC, 1028 Chinese Taiwan, 3076 Chinese Hong Kong,
@@ -16,10 +14,5 @@ int SystemDefaultLanguageId();
 // European, otherwise 1252). On Linux from LC_ALL, LC_CTYPE, LANG (the first one set); the
 // environment variable VISTREL_ANSI_CODEPAGE (a number) overrides it.
 int SystemAnsiCodePage();
-
-// The pieces of the POSIX layer, for tests: the language id and the ANSI code page of a locale
-// name such as "zh_CN.UTF-8" or "de_AT@euro" (unknown names, "C" and "POSIX": 1033 and 1252).
-int LanguageIdForLocale(std::string_view locale);
-int AnsiCodePageForLocale(std::string_view locale);
 
 }  // namespace vistrel

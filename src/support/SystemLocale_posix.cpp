@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/LocaleNames.h"
 #include "support/SystemLocale.h"
 
 namespace vistrel {

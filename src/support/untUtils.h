@@ -43,14 +43,14 @@ ByteString RandomText(int length, bool upper, bool lower, bool digits);
 
 // Message box flags and answers (the values the window's toolkit uses).
 enum MessageBoxFlags : unsigned {
-  MB_OK = 0x00,
-  MB_YESNO = 0x04,
-  MB_ICONERROR = 0x10,
-  MB_ICONQUESTION = 0x20,
-  MB_ICONWARNING = 0x30,
-  MB_ICONINFORMATION = 0x40,
+  kBoxOk = 0x00,
+  kBoxYesNo = 0x04,
+  kBoxIconError = 0x10,
+  kBoxIconQuestion = 0x20,
+  kBoxIconWarning = 0x30,
+  kBoxIconInformation = 0x40,
 };
-enum MessageBoxAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+enum MessageBoxAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
 
 // The application title, the caption of every message box.
 inline constexpr char16_t kApplicationTitle[] = u"Vistrel";
@@ -60,7 +60,7 @@ class MessageBoxPresenter {
   virtual ~MessageBoxPresenter() = default;
   virtual int Show(const WideText& text, const WideText& caption, unsigned flags) = 0;
 };
-// Installs the presenter (nullptr: messages go to standard error and the answer is IDOK).
+// Installs the presenter (nullptr: messages go to standard error and the answer is kAnswerOk).
 void SetMessageBoxPresenter(MessageBoxPresenter* presenter);
 int ShowMessageBox(const WideText& text, unsigned flags);
 

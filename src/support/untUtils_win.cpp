@@ -1,6 +1,5 @@
 // The executable's version on Windows: the fixed record ("\") of the file's version resource.
 // The programs carry one generated from the project version (version.rc.in).
-// untUtils.h comes first: its message box names (MB_OK, IDOK, ...) are macros in windows.h.
 #include "support/untUtils.h"
 
 #include <windows.h>

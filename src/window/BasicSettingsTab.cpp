@@ -24,9 +24,9 @@ constexpr int kWelcomeStepPauseMs = 500;
 
 void ShowDoneOrFail(bool ok) {
   if (ok) {
-    ShowMessageBox(u"Done!", MB_ICONINFORMATION);
+    ShowMessageBox(u"Done!", kBoxIconInformation);
   } else {
-    ShowMessageBox(u"Fail!", MB_ICONWARNING);
+    ShowMessageBox(u"Fail!", kBoxIconWarning);
   }
 }
 
@@ -34,7 +34,7 @@ void ShowDoneOrFail(bool ok) {
 
 void TfrmVistrelMain::HandshakeStep() {
   WideText message;
-  if (!DeviceHandshake(message)) ShowMessageBox(HandshakeFailureMessage(message), MB_ICONERROR);
+  if (!DeviceHandshake(message)) ShowMessageBox(HandshakeFailureMessage(message), kBoxIconError);
 }
 
 void TfrmVistrelMain::btn_commandSetClick() {
@@ -57,20 +57,20 @@ void TfrmVistrelMain::btn_DownloadSettingClick() {
   DisplayInfoChange();
   WideText message;
   if (!SetWelcomeLine1(DisplayInfo.wel_mess1, message)) {
-    ShowMessageBox(message, MB_ICONERROR);
+    ShowMessageBox(message, kBoxIconError);
     return;
   }
   CurrentClock().SleepMs(kWelcomeStepPauseMs);
   if (!SetWelcomeLine2(DisplayInfo.wel_mess2, message)) {
-    ShowMessageBox(message, MB_ICONERROR);
+    ShowMessageBox(message, kBoxIconError);
     return;
   }
   CurrentClock().SleepMs(kWelcomeStepPauseMs);
   if (!SetWelcomeScroll(DisplayInfo.temp2, message)) {
-    ShowMessageBox(message, MB_ICONERROR);
+    ShowMessageBox(message, kBoxIconError);
     return;
   }
-  ShowMessageBox(u"Done!", MB_ICONINFORMATION);
+  ShowMessageBox(u"Done!", kBoxIconInformation);
 }
 
 void TfrmVistrelMain::btn_brightness_setClick() {

@@ -50,7 +50,7 @@ ByteString RangeTestHex(int tag) {
 bool IsRow(int index, size_t rows) { return index >= 0 && index < static_cast<int>(rows); }
 
 void ShowIfFailed(bool ok, const WideText& message) {
-  if (!ok) ShowMessageBox(message, MB_ICONERROR);
+  if (!ok) ShowMessageBox(message, kBoxIconError);
 }
 
 constexpr char16_t kNoCharSetOrCodePage[] =
@@ -79,7 +79,7 @@ void TfrmVistrelMain::btn_DownloadCodePageClick() {
   const int char_row = rg_Down_InterChar->itemIndex();
   const int page_row = rg_Down_CodePage->itemIndex();
   if (!IsRow(char_row, InterChars.size()) || !IsRow(page_row, CodePages.size())) {
-    ShowMessageBox(kNoCharSetOrCodePage, MB_ICONWARNING);
+    ShowMessageBox(kNoCharSetOrCodePage, kBoxIconWarning);
     return;
   }
   HandshakeStep();
@@ -87,20 +87,20 @@ void TfrmVistrelMain::btn_DownloadCodePageClick() {
   const auto p = static_cast<uint8_t>(CodePages[page_row].CodePageNoNew);
   WideText message;
   if (!SetInterChar(n, 1, message)) {
-    ShowMessageBox(message, MB_ICONERROR);
+    ShowMessageBox(message, kBoxIconError);
     return;
   }
   if (SetCodePage(p, 1, message)) {
-    ShowMessageBox(u"Done!", MB_ICONINFORMATION);
+    ShowMessageBox(u"Done!", kBoxIconInformation);
   } else {
-    ShowMessageBox(message, MB_ICONERROR);
+    ShowMessageBox(message, kBoxIconError);
   }
 }
 
 void TfrmVistrelMain::btn_TextSendClick() {
   const int row = cbb_codepage_test->currentIndex();
   if (!IsRow(row, CodePages.size())) {
-    ShowMessageBox(kNoTestCodePage, MB_ICONWARNING);
+    ShowMessageBox(kNoTestCodePage, kBoxIconWarning);
     return;
   }
   const ByteString bytes = WideToCodePage(ToWide(edt_Text->text()), CodePages[row].CodePageName);

@@ -120,7 +120,7 @@ bool TfrmVistrelMain::ExpSettingsJSON(const WideText& JSONStr, WideText& ErrStr)
 void TfrmVistrelMain::actDefaultSettingExecute() {
   const WideText text = DefaultSettingsJson();
   if (text.empty()) {
-    ShowMessageBox(kGetSettingsError, MB_ICONERROR);
+    ShowMessageBox(kGetSettingsError, kBoxIconError);
     return;
   }
   WideText ignored;
@@ -142,7 +142,7 @@ void TfrmVistrelMain::btn_savesettingsClick() {
   if (!WriteSettingsFile(path, DisplayInfo, SystemAnsiCodePage(), error)) {
     throw std::runtime_error(WideToUtf8(error));  // the file error's own text, shown top-level
   }
-  ShowMessageBox(u"Save Settings File Success:" + Utf8ToWide(path), MB_ICONINFORMATION);
+  ShowMessageBox(u"Save Settings File Success:" + Utf8ToWide(path), kBoxIconInformation);
 }
 
 void TfrmVistrelMain::btn_loadsettingsClick() {
@@ -153,14 +153,14 @@ void TfrmVistrelMain::btn_loadsettingsClick() {
   // A file of no bytes (or one that cannot be read) gives an empty text.
   const WideText text = ReadSettingsFileText(*chosen, SystemAnsiCodePage());
   if (text.empty()) {
-    ShowMessageBox(u"Load Settings Error!", MB_ICONWARNING);
+    ShowMessageBox(u"Load Settings Error!", kBoxIconWarning);
     return;
   }
   WideText error;
   if (ExpSettingsJSON(text, error)) {
-    ShowMessageBox(u"Load Settings Success!", MB_ICONINFORMATION);
+    ShowMessageBox(u"Load Settings Success!", kBoxIconInformation);
   } else {
-    ShowMessageBox(error, MB_ICONWARNING);
+    ShowMessageBox(error, kBoxIconWarning);
   }
 }
 

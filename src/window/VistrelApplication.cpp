@@ -39,7 +39,7 @@ void VistrelApplication::RunHandler(const std::function<void()>& handler) {
 }
 
 void VistrelApplication::ShowUncaught(const std::exception& error) {
-  ShowMessageBox(Utf8ToWide(error.what()), MB_ICONERROR);
+  ShowMessageBox(Utf8ToWide(error.what()), kBoxIconError);
 }
 
 }  // namespace vistrel

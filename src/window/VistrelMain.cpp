@@ -106,7 +106,7 @@ void TfrmVistrelMain::FillPortList() {
   std::vector<WideText> ports;
   WideText message;
   if (!ListSerialPorts(ports, message)) {
-    ShowMessageBox(message, MB_ICONERROR);
+    ShowMessageBox(message, kBoxIconError);
     ports.clear();
   }
   cbb_SerialPort->clear();

@@ -16,13 +16,13 @@ QString ToQString(const WideText& text) {
 
 QMessageBox::Icon IconOf(unsigned flags) {
   switch (flags & 0xF0u) {
-    case MB_ICONERROR:
+    case kBoxIconError:
       return QMessageBox::Critical;
-    case MB_ICONQUESTION:
+    case kBoxIconQuestion:
       return QMessageBox::Question;
-    case MB_ICONWARNING:
+    case kBoxIconWarning:
       return QMessageBox::Warning;
-    case MB_ICONINFORMATION:
+    case kBoxIconInformation:
       return QMessageBox::Information;
     default:
       return QMessageBox::NoIcon;
@@ -43,13 +43,13 @@ QString StartPath(const FileDialogRequest& request) {
 }  // namespace
 
 int QtMessageBoxPresenter::Show(const WideText& text, const WideText& caption, unsigned flags) {
-  const bool yes_no = (flags & 0x0Fu) == MB_YESNO;
+  const bool yes_no = (flags & 0x0Fu) == kBoxYesNo;
   QMessageBox box(IconOf(flags), ToQString(caption), ToQString(text),
                   yes_no ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
                   QApplication::activeWindow());
   const int answer = box.exec();
-  if (!yes_no) return IDOK;
-  return answer == QMessageBox::Yes ? IDYES : IDNO;
+  if (!yes_no) return kAnswerOk;
+  return answer == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
 }
 
 void InstallMessageBoxPresenter(MessageBoxPresenter* presenter) {

@@ -15,7 +15,7 @@ class QWidget;
 namespace vistrel {
 
 // ShowMessageBox's presenter for the window: a QMessageBox with the caption, the icon of the
-// flags, and OK or Yes/No buttons (Yes gives IDYES, No IDNO).
+// flags, and OK or Yes/No buttons (Yes gives kAnswerYes, No kAnswerNo).
 class QtMessageBoxPresenter final : public MessageBoxPresenter {
  public:
   int Show(const WideText& text, const WideText& caption, unsigned flags) override;

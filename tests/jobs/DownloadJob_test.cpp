@@ -47,7 +47,7 @@ TEST_P(SingleDownloadTest, RunsTheJobToItsSummary) {
   const std::string summary = "Done! [Succeed " + std::to_string(c.succeeded) + " / Failed " +
                               std::to_string(c.failed) + "]";
   EXPECT_EQ(boxes_.boxes.back().text, summary);
-  EXPECT_EQ(boxes_.boxes.back().flags, static_cast<unsigned>(MB_ICONINFORMATION));
+  EXPECT_EQ(boxes_.boxes.back().flags, static_cast<unsigned>(kBoxIconInformation));
   EXPECT_EQ(host_.log, c.log);
   EXPECT_EQ(host_.begin_mode, 1);
   EXPECT_TRUE(host_.controls_enabled);
@@ -230,7 +230,7 @@ TEST_F(DownloadJobTest, SilentDisplayTimesOutWithoutJobLogText) {
 
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, "Time Out!");
-  EXPECT_EQ(boxes_.boxes[0].flags, static_cast<unsigned>(MB_ICONERROR));
+  EXPECT_EQ(boxes_.boxes[0].flags, static_cast<unsigned>(kBoxIconError));
   EXPECT_EQ(LinkPort, 0);
   EXPECT_TRUE(host_.controls_enabled);
   EXPECT_GE(host_.end_progress, 1);
@@ -270,12 +270,12 @@ TEST_F(DownloadJobTest, WatchdogWaitsTenSecondsOfSilence) {
 TEST_F(DownloadJobTest, FormatAsksAndFormatsOnlyOnYes) {
   StartDisplay();
   MakeJob();
-  host_.answer = IDNO;
+  host_.answer = kAnswerNo;
   job_->btn_FormatClick();
   ASSERT_EQ(host_.questions.size(), 1u);
   EXPECT_EQ(host_.questions[0], "Ask|Are you sure you want to format the storage?|" +
-                                    std::to_string(MB_YESNO | MB_ICONQUESTION));
-  host_.answer = IDYES;
+                                    std::to_string(kBoxYesNo | kBoxIconQuestion));
+  host_.answer = kAnswerYes;
   job_->btn_FormatClick();
   EXPECT_TRUE(
       display_->WaitFor([](const vdisplay::DisplayState& s) { return s.formats == 1; }, 2000ms));
@@ -296,7 +296,7 @@ TEST_F(DownloadJobTest, NoDisplayNoJob) {
   job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, MakeFile(300, 1));
   EXPECT_FALSE(job_->Active());
   ASSERT_EQ(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes[0].flags, static_cast<unsigned>(MB_ICONERROR));
+  EXPECT_EQ(boxes_.boxes[0].flags, static_cast<unsigned>(kBoxIconError));
   EXPECT_EQ(host_.begin_progress, 0);
   EXPECT_TRUE(host_.controls_enabled);
   EXPECT_EQ(LinkPort, 0);

@@ -31,7 +31,7 @@ bool JobTestHost::RunJob(const DownloadJob& job, int64_t max_ms) {
 
 int MessageRecorder::Show(const WideText& text, const WideText& /*caption*/, unsigned flags) {
   boxes.push_back({WideToUtf8(text), flags, std::chrono::steady_clock::now()});
-  return IDOK;
+  return kAnswerOk;
 }
 
 }  // namespace vistrel::test

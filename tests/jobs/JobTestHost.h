@@ -65,7 +65,7 @@ class JobTestHost final : public LoopJobHost {
   int begin_mode = -1;
   bool controls_enabled = true;
   std::vector<std::string> questions;
-  int answer = IDNO;
+  int answer = kAnswerNo;
   int watchdog_arms = 0;
   int watchdog_interval = 0;
   std::chrono::steady_clock::time_point last_arm;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScopedEnv.h"
+#include "support/LocaleNames.h"
 
 namespace vistrel {
 namespace {

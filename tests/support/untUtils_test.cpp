@@ -225,23 +225,23 @@ class RecordingPresenter : public MessageBoxPresenter {
 };
 
 TEST(ShowMessageBoxTest, PresenterGetsTextTitleAndFlags) {
-  for (int answer : {IDYES, IDNO}) {
+  for (int answer : {kAnswerYes, kAnswerNo}) {
     RecordingPresenter presenter(answer);
     SetMessageBoxPresenter(&presenter);
-    EXPECT_EQ(ShowMessageBox(u"Save?", MB_YESNO | MB_ICONQUESTION), answer);
+    EXPECT_EQ(ShowMessageBox(u"Save?", kBoxYesNo | kBoxIconQuestion), answer);
     SetMessageBoxPresenter(nullptr);
     EXPECT_EQ(presenter.text_, u"Save?");
     EXPECT_EQ(presenter.caption_, u"Vistrel");
-    EXPECT_EQ(presenter.flags_, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(presenter.flags_, kBoxYesNo | kBoxIconQuestion);
   }
 }
 
 TEST(ShowMessageBoxTest, WithoutPresenterWritesToStandardError) {
   SetMessageBoxPresenter(nullptr);
   ::testing::internal::CaptureStderr();
-  const int answer = ShowMessageBox(u"Done!", MB_ICONINFORMATION);
+  const int answer = ShowMessageBox(u"Done!", kBoxIconInformation);
   const std::string written = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(answer, kAnswerOk);
   EXPECT_NE(written.find("Vistrel"), std::string::npos);
   EXPECT_NE(written.find("Done!"), std::string::npos);
 }

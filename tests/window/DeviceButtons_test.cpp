@@ -128,7 +128,7 @@ class DeviceButtonsTest : public QObject {
     } else {
       QCOMPARE(presenter_.boxes.size(), size_t{1});
       QCOMPARE(presenter_.boxes[0].text, message);
-      QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONINFORMATION});
+      QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconInformation});
     }
   }
 
@@ -174,7 +174,7 @@ class DeviceButtonsTest : public QObject {
     QVERIFY2(failure.endsWith(kFailureReasons), qPrintable(failure));
     QVERIFY(failure.size() > kFailureReasons.size());  // the handshake's own message comes first
     QVERIFY(!failure.contains('\n'));
-    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONERROR});
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
     QCOMPARE(presenter_.boxes[1].text, QStringLiteral("Done!"));
   }
 
@@ -199,10 +199,10 @@ class DeviceButtonsTest : public QObject {
     QVERIFY(!port_error.isEmpty());
     if (portText) {
       QCOMPARE(presenter_.boxes[1].text, port_error);
-      QCOMPARE(presenter_.boxes[1].flags, unsigned{MB_ICONERROR});
+      QCOMPARE(presenter_.boxes[1].flags, unsigned{kBoxIconError});
     } else {
       QCOMPARE(presenter_.boxes[1].text, QStringLiteral("Fail!"));
-      QCOMPARE(presenter_.boxes[1].flags, unsigned{MB_ICONWARNING});
+      QCOMPARE(presenter_.boxes[1].flags, unsigned{kBoxIconWarning});
     }
     QVERIFY(ReceivedBytes().empty());
   }
@@ -249,7 +249,7 @@ class DeviceButtonsTest : public QObject {
     QCOMPARE(window_->cbb_codepage_test->currentIndex(), -1);
     Click(window_->findChild<QPushButton*>(button));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
-    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONWARNING});
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconWarning});
     QTest::qWait(300);
     QVERIFY(ReceivedBytes().empty());
   }

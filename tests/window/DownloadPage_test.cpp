@@ -271,7 +271,7 @@ class DownloadPageTest : public QObject {
     QVERIFY(QTest::qWaitFor([this] { return !window_->Job().Active(); }, kJobEndMs));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, QStringLiteral("Done! [Succeed 1 / Failed 0]"));
-    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONINFORMATION});
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconInformation});
     QCOMPARE(window_->redt_log->toPlainText(), log);
     if (!log.isEmpty()) QVERIFY(!LineIsRed(window_->redt_log, 0));
     QCOMPARE(window_->Statistics_S, 1);
@@ -314,14 +314,14 @@ class DownloadPageTest : public QObject {
     QTest::addColumn<int>("formats");
     // A second Format answered Yes follows each case, so "nothing sent" is seen in order rather
     // than by waiting.
-    QTest::newRow("No sends nothing") << int{IDNO} << 1;
-    QTest::newRow("Yes formats") << int{IDYES} << 2;
+    QTest::newRow("No sends nothing") << int{kAnswerNo} << 1;
+    QTest::newRow("Yes formats") << int{kAnswerYes} << 2;
   }
   void formatAsksFirst() {
     QFETCH(int, firstAnswer);
     QFETCH(int, formats);
     StartDisplayAndWindow();
-    presenter_.answers = {firstAnswer, IDYES};
+    presenter_.answers = {firstAnswer, kAnswerYes};
     Click(window_->btn_Format);
     Click(window_->btn_Format);
 
@@ -329,7 +329,7 @@ class DownloadPageTest : public QObject {
     for (const ShownBox& box : presenter_.boxes) {
       QCOMPARE(box.text, QStringLiteral("Are you sure you want to format the storage?"));
       QCOMPARE(box.caption, QStringLiteral("Ask"));
-      QCOMPARE(box.flags, unsigned{MB_YESNO | MB_ICONQUESTION});
+      QCOMPARE(box.flags, unsigned{kBoxYesNo | kBoxIconQuestion});
     }
     QVERIFY((*display_)->WaitFor(
         [formats](const vdisplay::DisplayState& s) { return s.formats == formats; }, 3s));
@@ -378,7 +378,7 @@ class DownloadPageTest : public QObject {
     QVERIFY(QTest::qWaitFor([this] { return !window_->Job().Active(); }, kJobEndMs));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, message);
-    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONERROR});
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
     QVERIFY(!window_->timOut->isActive());
     VerifyJobControls(true);
     VerifyIdleStatusBar();

@@ -67,7 +67,7 @@ class SettingsFileTest : public QObject {
     Click(window_->btn_savesettings);
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, "Save Settings File Success:" + saved);
-    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONINFORMATION});
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconInformation});
 
     Click(window_->btn_Default);
     QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("AUTO"));
@@ -75,7 +75,7 @@ class SettingsFileTest : public QObject {
     Click(window_->btn_loadsettings);
     QCOMPARE(presenter_.boxes.size(), size_t{2});
     QCOMPARE(presenter_.boxes[1].text, QStringLiteral("Load Settings Success!"));
-    QCOMPARE(presenter_.boxes[1].flags, unsigned{MB_ICONINFORMATION});
+    QCOMPARE(presenter_.boxes[1].flags, unsigned{kBoxIconInformation});
     QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("EPSON Esc/POS"));
     QCOMPARE(window_->cbb_down_BaudRate->currentText(), QStringLiteral("38400"));
     QCOMPARE(Selected(window_->rg_Down_InterChar), QStringLiteral("Germany"));
@@ -128,7 +128,7 @@ class SettingsFileTest : public QObject {
     Click(window_->btn_savesettings);
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, ToQ(expected));
-    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONERROR});
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
   }
 
   void cancellingLoadStillPadsTheEdits() {
@@ -183,7 +183,7 @@ class SettingsFileTest : public QObject {
     Click(window_->btn_loadsettings);
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, message);
-    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONWARNING});
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconWarning});
   }
 
   void unreadableMembersReachTheTopLevelErrorBox_data() {
@@ -204,7 +204,7 @@ class SettingsFileTest : public QObject {
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, expected);
     QCOMPARE(presenter_.boxes[0].caption, QStringLiteral("Vistrel"));
-    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONERROR});
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
     QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("AUTO"));  // unchanged
 
     // The window goes on working.

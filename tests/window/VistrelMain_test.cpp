@@ -254,7 +254,7 @@ class VistrelMainTest : public QObject {
     QCOMPARE(presenter_.boxes[0].text,
              QStringLiteral("Error opening registry key for serial port list"));
     QCOMPARE(presenter_.boxes[0].caption, QStringLiteral("Vistrel"));
-    QCOMPARE(presenter_.boxes[0].flags, unsigned{MB_ICONERROR});
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
     QCOMPARE(window->cbb_SerialPort->count(), 0);
     QVERIFY(CurrentPortName.empty());
     QCOMPARE(SelectedText(window->cbb_down_CommandMode),
@@ -360,16 +360,16 @@ class VistrelMainTest : public QObject {
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("icon");
-    QTest::newRow("Yes") << unsigned{MB_YESNO | MB_ICONQUESTION} << int{QMessageBox::Yes}
-                         << int{IDYES} << int{QMessageBox::Question};
-    QTest::newRow("No") << unsigned{MB_YESNO | MB_ICONQUESTION} << int{QMessageBox::No} << int{IDNO}
-                        << int{QMessageBox::Question};
-    QTest::newRow("error") << unsigned{MB_ICONERROR} << int{QMessageBox::Ok} << int{IDOK}
+    QTest::newRow("Yes") << unsigned{kBoxYesNo | kBoxIconQuestion} << int{QMessageBox::Yes}
+                         << int{kAnswerYes} << int{QMessageBox::Question};
+    QTest::newRow("No") << unsigned{kBoxYesNo | kBoxIconQuestion} << int{QMessageBox::No}
+                        << int{kAnswerNo} << int{QMessageBox::Question};
+    QTest::newRow("error") << unsigned{kBoxIconError} << int{QMessageBox::Ok} << int{kAnswerOk}
                            << int{QMessageBox::Critical};
-    QTest::newRow("warning") << unsigned{MB_ICONWARNING} << int{QMessageBox::Ok} << int{IDOK}
+    QTest::newRow("warning") << unsigned{kBoxIconWarning} << int{QMessageBox::Ok} << int{kAnswerOk}
                              << int{QMessageBox::Warning};
-    QTest::newRow("information") << unsigned{MB_ICONINFORMATION} << int{QMessageBox::Ok}
-                                 << int{IDOK} << int{QMessageBox::Information};
+    QTest::newRow("information") << unsigned{kBoxIconInformation} << int{QMessageBox::Ok}
+                                 << int{kAnswerOk} << int{QMessageBox::Information};
   }
   void messageBoxPresenterAnswers() {
     QFETCH(unsigned, flags);

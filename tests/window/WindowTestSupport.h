@@ -27,7 +27,7 @@ struct ShownBox {
   unsigned flags = 0;
 };
 
-// Records every box and answers with the queued answers (IDOK when none is queued).
+// Records every box and answers with the queued answers (kAnswerOk when none is queued).
 class RecordingPresenter final : public MessageBoxPresenter {
  public:
   RecordingPresenter() { InstallMessageBoxPresenter(this); }
@@ -37,7 +37,7 @@ class RecordingPresenter final : public MessageBoxPresenter {
 
   int Show(const WideText& text, const WideText& caption, unsigned flags) override {
     boxes.push_back({ToQ(text), ToQ(caption), flags});
-    if (answers.empty()) return IDOK;
+    if (answers.empty()) return kAnswerOk;
     const int answer = answers.front();
     answers.pop_front();
     return answer;
