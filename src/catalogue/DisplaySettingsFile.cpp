@@ -8,6 +8,7 @@
 
 #include "catalogue/DisplaySettings.h"
 #include "catalogue/ReplaceFile.h"
+#include "support/FilePaths.h"
 #include "support/untPublic.h"
 #include "support/untUtils.h"
 
@@ -98,9 +99,9 @@ WideText SettingsFileText(const TDisplayInfo& record, int ansi_code_page) {
 }
 
 std::string FixSettingsFileName(const std::string& path) {
-  std::filesystem::path fixed(path);
+  std::filesystem::path fixed = PathFromUtf8(path);
   fixed.replace_extension(".ini");
-  return fixed.string();
+  return Utf8FromPath(fixed);
 }
 
 bool WriteSettingsFile(const std::string& path, const TDisplayInfo& record, int ansi_code_page,

@@ -54,8 +54,9 @@ int CommBytesWaiting(PortHandle handle);
 // The receive thread's wait (its own wait, not shared with any read).
 bool CommWaitReceive(PortHandle handle, int timeout_ms);
 
-// The system error number of this thread's last failed CommOpen (0 after a success): lets a
-// caller tell a permission problem (EACCES) from an absent or busy port, which share code 2.
-int CommLastOpenErrno();
+// The system's error code of this thread's last failed CommOpen (errno on POSIX, GetLastError on
+// Windows; 0 after a success): lets a caller tell a permission problem from an absent or busy
+// port, which share code 2.
+int CommLastOpenError();
 
 }  // namespace vistrel

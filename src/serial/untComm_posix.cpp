@@ -172,7 +172,7 @@ bool WriteRemaining(int fd, const ByteString& data, size_t done, WideText& messa
 
 }  // namespace
 
-int CommLastOpenErrno() { return last_open_errno; }
+int CommLastOpenError() { return last_open_errno; }
 
 uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
   if (handle != 0) return kCommAlreadyOpen;

@@ -126,7 +126,7 @@ bool WaitForQueuedBytes(HANDLE port, int timeout_ms) {
 
 }  // namespace
 
-int CommLastOpenErrno() { return last_open_error; }
+int CommLastOpenError() { return last_open_error; }
 
 uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
   if (handle != 0) return kCommAlreadyOpen;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/FilePaths.h"
+
 namespace vistrel {
 
 namespace {
@@ -43,7 +45,7 @@ void ApplySetting(std::string_view key, std::string_view value, VistrelConfig& c
 }
 
 // Applies the keys of the [vistrel] section of one INI file; a missing file changes nothing.
-void ApplyFile(const std::string& path, VistrelConfig& config) {
+void ApplyFile(const std::filesystem::path& path, VistrelConfig& config) {
   std::ifstream file(path);
   if (!file) return;
   bool in_section = false;
@@ -69,18 +71,12 @@ void ApplyEnvironment(const char* variable, std::string_view key, VistrelConfig&
   if (value != nullptr && *value != '\0') ApplySetting(key, value, config);
 }
 
-std::string UserConfigPath() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && *xdg != '\0') return std::string(xdg) + "/vistrel/" + kFileName;
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') return std::string(home) + "/.config/vistrel/" + kFileName;
-  return std::string();
-}
-
 VistrelConfig LoadConfig() {
   VistrelConfig config;
-  ApplyFile(DefaultConfigPath(), config);
-  if (const std::string user = UserConfigPath(); !user.empty()) ApplyFile(user, config);
+  ApplyFile(PathFromUtf8(DefaultConfigPath()), config);
+  if (const std::filesystem::path user = UserConfigFolder(); !user.empty()) {
+    ApplyFile(user / kFileName, config);
+  }
   ApplyEnvironment("VISTREL_KEY_A", "key_a", config);
   ApplyEnvironment("VISTREL_KEY_B", "key_b", config);
   ApplyEnvironment("VISTREL_IV", "iv", config);
@@ -137,11 +133,11 @@ void ReloadConfig() {
 }
 
 std::string DefaultConfigPath() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
+  const std::filesystem::path exe = ExecutablePath();
+  if (!exe.empty()) {
+    std::error_code ec;
     const std::filesystem::path beside = exe.parent_path() / kFileName;
-    if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+    if (std::filesystem::is_regular_file(beside, ec)) return Utf8FromPath(beside);
   }
   return VISTREL_DEFAULT_CONFIG_PATH;
 }

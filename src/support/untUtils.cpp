@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "support/FilePaths.h"
 #include "support/MemoryAdvice.h"
 #include "support/clock.h"
 
@@ -49,8 +50,9 @@ ByteString ReadFileBytes(const std::string& path) {
   try {
     // Only a regular file is read: a directory gives nothing, and a FIFO or device could block.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return ByteString();
-    std::ifstream file(path, std::ios::binary);
+    const std::filesystem::path file_path = PathFromUtf8(path);
+    if (!std::filesystem::is_regular_file(file_path, ec)) return ByteString();
+    std::ifstream file(file_path, std::ios::binary);
     if (!file) return ByteString();
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
@@ -131,7 +133,7 @@ int ShowMessageBox(const WideText& text, unsigned flags) {
     return presenter->Show(text, kApplicationTitle, flags);
   }
   std::cerr << WideToUtf8(kApplicationTitle) << ": " << WideToUtf8(text) << std::endl;
-  return IDOK;
+  return kAnswerOk;
 }
 
 }  // namespace vistrel

@@ -126,7 +126,7 @@ TEST(CommOpenFailures, AbsentPortsGiveCode2) {
     PortHandle handle = 0;
     EXPECT_EQ(CommOpen(handle, name, 9600), kCommOpenFailed) << WideToUtf8(name);
     EXPECT_EQ(handle, 0);
-    EXPECT_NE(CommLastOpenErrno(), 0);
+    EXPECT_NE(CommLastOpenError(), 0);
   }
 }
 

@@ -22,7 +22,7 @@ struct FailedOpenCase {
   const char* label;
   const char16_t* port_name;
   int code;            // CommOpen's result
-  DWORD system_error;  // CommLastOpenErrno afterwards (0: not checked)
+  DWORD system_error;  // CommLastOpenError afterwards (0: not checked)
 };
 
 class CommOpenFailureTest : public testing::TestWithParam<FailedOpenCase> {};
@@ -33,7 +33,7 @@ TEST_P(CommOpenFailureTest, LeavesTheHandleClosed) {
   EXPECT_EQ(CommOpen(handle, c.port_name, 9600), c.code);
   EXPECT_EQ(handle, 0);
   if (c.system_error != 0) {
-    EXPECT_EQ(static_cast<DWORD>(CommLastOpenErrno()), c.system_error);
+    EXPECT_EQ(static_cast<DWORD>(CommLastOpenError()), c.system_error);
   }
 }
 

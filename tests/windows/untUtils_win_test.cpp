@@ -1,5 +1,4 @@
 // The file version on Windows: read from the version resource every program of the build carries.
-// untUtils.h comes first: its message box names (MB_OK, IDOK, ...) are macros in windows.h.
 #include "support/untUtils.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "support/FilePaths.h"
+
 namespace vistrel {
 namespace {
 
-std::string OwnExecutablePath() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return WideToUtf8(WideText(reinterpret_cast<const char16_t*>(path), length));
-}
+std::string OwnExecutablePath() { return Utf8FromPath(ExecutablePath()); }
 
 TEST(FileVersionTest, OwnExecutableCarriesTheProjectVersion) {
   FileVersionInfo info;

@@ -21,6 +21,7 @@
 #include "protocol/DownloadJob.h"
 #include "protocol/LoopJobHost.h"
 #include "protocol/TransferFrames.h"
+#include "support/FilePaths.h"
 #include "support/untUtils.h"
 
 namespace vistrel::cli {
@@ -62,7 +63,7 @@ class TerminalJobHost final : public LoopJobHost {
   }
   int AskQuestion(const WideText& /*text*/, const WideText& /*caption*/,
                   unsigned /*flags*/) override {
-    return IDNO;  // the command-line tool asks nothing: formatting has its own command
+    return kAnswerNo;  // the command-line tool asks nothing: formatting has its own command
   }
   void DisableControls() override {}
   void EnableControls() override {}
@@ -118,10 +119,10 @@ class TerminalMessages final : public MessageBoxPresenter {
   ~TerminalMessages() override { SetMessageBoxPresenter(nullptr); }
   int Show(const WideText& text, const WideText& /*caption*/, unsigned flags) override {
     host_.ClearLine();
-    const bool error = (flags & 0xF0) == MB_ICONERROR;
+    const bool error = (flags & 0xF0) == kBoxIconError;
     (error ? std::cerr : std::cout) << WideToUtf8(text) << std::endl;
     errors_ += error ? 1 : 0;
-    return IDOK;
+    return kAnswerOk;
   }
   int errors() const { return errors_; }
 
@@ -170,7 +171,7 @@ int RunDownload(const Args& args) {
   const int position = PositionNamed(args[0]);
   if (position == 0) return UsageError(self, "no catalogue row named " + args[0]);
   std::error_code error;
-  if (!std::filesystem::is_regular_file(args[1], error)) {
+  if (!std::filesystem::is_regular_file(PathFromUtf8(args[1]), error)) {
     return Fail(Utf8ToWide("cannot read " + args[1]));
   }
   const JobOutcome outcome =

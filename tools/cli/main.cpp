@@ -2,13 +2,13 @@
 // service work. Sets the current port settings as the window's start-up does (the first listed
 // port and 9600 baud unless given), then runs the named command.
 
-#include <cerrno>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "CliArgs.h"
 #include "CliCommand.h"
+#include "CommandLine.h"
 #include "serial/PortHandles.h"
 #include "serial/untComm.h"
 #include "support/SystemLocale.h"
@@ -104,12 +104,10 @@ int Report(bool ok, const std::u16string& message) { return ok ? kExitOk : Fail(
 
 int Fail(const std::u16string& message) {
   std::cerr << WideToUtf8(message) << "\n";
-  // The open text is the same for an absent, busy or forbidden port; a permission problem is
-  // the one the user can mend.
-  if (CommLastOpenErrno() == EACCES) {
-    std::cerr << "hint: no permission to open the serial port; add your user to the dialout group "
-                 "(sudo usermod -aG dialout $USER) and log in again\n";
-  }
+  // The open text is the same for an absent, busy or forbidden port; the system's error may
+  // point at something the user can mend.
+  const std::string hint = OpenFailureHint(CommLastOpenError());
+  if (!hint.empty()) std::cerr << hint << "\n";
   return kExitFailed;
 }
 
@@ -124,7 +122,7 @@ int UsageError(const CliCommand& command, const std::string& problem) {
 int main(int argc, char** argv) {
   using namespace vistrel;
   using namespace vistrel::cli;
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = Utf8Arguments(argc, argv);
   CommonOptions options;
   std::string problem;
   const int at = ParseCommonOptions(args, options, problem);

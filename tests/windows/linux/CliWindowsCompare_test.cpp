@@ -162,10 +162,13 @@ class WindowsCliTest : public testing::Test {
   }
 
   // A file to download, the same bytes for both programs; Wine reads the Linux path through its
-  // drive Z:, which is the root of the Linux file system.
+  // drive Z:, which is the root of the Linux file system. Its name holds characters outside any
+  // one ANSI code page, which only a program that takes its arguments as wide text can open.
+  static fs::path PictureFilePath() {
+    return fs::temp_directory_path() / ("vistrel-picture-Größe-图-" + std::to_string(getpid()));
+  }
   static std::string PictureFile() {
-    const fs::path path =
-        fs::temp_directory_path() / ("vistrel-picture-" + std::to_string(getpid()));
+    const fs::path path = PictureFilePath();
     if (!fs::exists(path)) {
       std::ofstream file(path, std::ios::binary);
       for (int i = 0; i < 700; ++i) file.put(static_cast<char>((i * 7 + 3) & 0xFF));
@@ -175,7 +178,7 @@ class WindowsCliTest : public testing::Test {
 
   static void TearDownTestSuite() {
     std::error_code ec;
-    fs::remove(fs::temp_directory_path() / ("vistrel-picture-" + std::to_string(getpid())), ec);
+    fs::remove(PictureFilePath(), ec);
     if (display_) display_->Stop();
     display_.reset();
   }
@@ -197,8 +200,9 @@ class WindowsCliTest : public testing::Test {
         RunCommand(Quoted(linux_cli_) + " --port " + Quoted(display_->PortPath()) + Joined(args));
     linux_bytes = Describe(NewEntries(*display_, mark));
     mark = display_->State().log.size();
-    const CommandRun on_windows =
-        RunCommand("wine " + Quoted(windows_cli_) + " --port " + com_port_ + Joined(args));
+    // Wine reads the command line and file names in the character set of the locale: UTF-8.
+    const CommandRun on_windows = RunCommand("LC_ALL=C.UTF-8 wine " + Quoted(windows_cli_) +
+                                             " --port " + com_port_ + Joined(args));
     windows_bytes = Describe(NewEntries(*display_, mark));
     EXPECT_EQ(on_windows.exit_code, on_linux.exit_code) << "Linux:\n"
                                                         << on_linux.output << "Windows:\n"
@@ -232,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CommandCase{"Text", {"text", "Hello"}},
                     CommandCase{"TextAt", {"text", "--at", "2", "5", "At row 2"}},
                     CommandCase{"TextInCodePage", {"text", "--codepage", "WCP1252", "Price 10"}},
+                    CommandCase{"TextBeyondAscii", {"text", "--codepage", "WCP1252", "Größe 5 €"}},
+                    CommandCase{"TextCyrillic", {"text", "--codepage", "CP866", "Цена 7"}},
                     CommandCase{"Clear", {"clear"}}, CommandCase{"ClearLine", {"clear", "--line"}},
                     CommandCase{"Restart", {"restart"}},
                     CommandCase{"Brightness", {"brightness", "3"}},

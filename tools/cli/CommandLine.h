@@ -1,0 +1,19 @@
+#pragma once
+// How the tool meets its system's command line and console (a platform seam:
+// CommandLine_posix.cpp and CommandLine_win.cpp).
+
+#include <string>
+#include <vector>
+
+namespace vistrel::cli {
+
+// The arguments after the program name, as UTF-8 (on Windows from the wide command line, so
+// port names, texts and file names keep every character, and no wildcard is expanded). Also sets
+// the console up to show the UTF-8 messages the tool prints.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// A line of advice after a failed port open that the user can mend (on Linux: no permission,
+// which the dialout group gives), or empty.
+std::string OpenFailureHint(int open_error);
+
+}  // namespace vistrel::cli

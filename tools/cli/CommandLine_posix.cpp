@@ -1,0 +1,18 @@
+#include <cerrno>
+
+#include "CommandLine.h"
+
+namespace vistrel::cli {
+
+// The command line and the terminal are UTF-8 already.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::string OpenFailureHint(int open_error) {
+  if (open_error != EACCES) return std::string();
+  return "hint: no permission to open the serial port; add your user to the dialout group "
+         "(sudo usermod -aG dialout $USER) and log in again";
+}
+
+}  // namespace vistrel::cli
