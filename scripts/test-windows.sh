@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # `make test-windows`: cross-builds the core library, the command-line tool and the Windows tests
 # with mingw-w64, and runs them under Wine:
-#   1. the Linux build the comparison needs (vistrel-cli, the virtual display, fontgen for the
-#      built-in fonts) in build/h-windows-linux;
-#   2. the Windows build in build/h-windows (tests/windows is its project);
-#   3. a private, headless Wine prefix in build/h-windows/wineprefix;
+#   1. what the comparison needs of the Linux test build (vistrel-cli, the virtual display, the
+#      comparison test, fontgen for the built-in fonts) in build/debug-test, which `make test`
+#      has built already;
+#   2. the Windows build in build/windows (tests/windows is its project);
+#   3. a private, headless Wine prefix in build/windows/wineprefix;
 #   4. a virtual display whose pty is mapped to COM7, and the Windows tests under CTest;
 #   5. the comparison of the Windows vistrel-cli with the Linux one (its own display, on COM8).
 # JOBS sets the build parallelism (default 2).
@@ -17,14 +18,12 @@ jobs=${JOBS:-2}
 bash scripts/install-deps.sh
 bash scripts/install-deps.sh windows
 
-linux_build=$root/build/h-windows-linux
-windows_build=$root/build/h-windows
+linux_build=$root/build/debug-test
+windows_build=$root/build/windows
 
 echo "== Linux build for the comparison"
-# No optimisation: quicker to build, and GCC 12 gives false -Wrestrict warnings at -O3.
-cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE= -DVISTREL_BUILD_WINDOW=OFF \
-  -DVISTREL_BUILD_BENCH=OFF -DVISTREL_WINDOWS_COMPARE=ON >/dev/null
-cmake --build "$linux_build" -j "$jobs" --target fontgen vistrel-cli vistrel-vdisplay \
+cmake --preset debug-test >/dev/null
+cmake --build --preset debug-test -j "$jobs" --target fontgen vistrel-cli vistrel-vdisplay \
   cli_windows_compare_test
 
 echo "== Windows build"
