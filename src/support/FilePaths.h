@@ -1,7 +1,8 @@
 #pragma once
 // File names in the program are UTF-8 std::string. These turn them into filesystem paths and back
 // without going through the system's narrow code page, which on Windows is the ANSI code page and
-// cannot hold every character of a file name.
+// cannot hold every character of a file name. A platform seam (FilePaths_posix.cpp,
+// FilePaths_win.cpp); neither direction ever throws.
 
 #include <filesystem>
 #include <string>
@@ -11,8 +12,7 @@ namespace vistrel {
 std::filesystem::path PathFromUtf8(const std::string& utf8);
 std::string Utf8FromPath(const std::filesystem::path& path);
 
-// The running program's own file (a platform seam: FilePaths_posix.cpp, FilePaths_win.cpp); empty
-// when the system cannot tell.
+// The running program's own file; empty when the system cannot tell.
 std::filesystem::path ExecutablePath();
 // The folder of the user's own settings of the program ($XDG_CONFIG_HOME/vistrel or
 // ~/.config/vistrel on Linux, %APPDATA%\Vistrel on Windows); empty when the system names none.

@@ -4,6 +4,11 @@
 
 namespace vistrel {
 
+// A Linux file name is a byte string; UTF-8 is taken as it stands.
+std::filesystem::path PathFromUtf8(const std::string& utf8) { return std::filesystem::path(utf8); }
+
+std::string Utf8FromPath(const std::filesystem::path& path) { return path.string(); }
+
 std::filesystem::path ExecutablePath() {
   std::error_code ec;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);

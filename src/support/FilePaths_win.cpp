@@ -4,8 +4,21 @@
 #include <vector>
 
 #include "support/FilePaths.h"
+#include "support/types.h"
 
 namespace vistrel {
+
+// A Windows file name is wide text. Our own conversions replace what cannot be converted (a broken
+// UTF-8 sequence, a lone surrogate) with U+FFFD instead of throwing, as the library's would.
+std::filesystem::path PathFromUtf8(const std::string& utf8) {
+  const WideText wide = Utf8ToWide(utf8);
+  return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+  const std::wstring& wide = path.native();
+  return WideToUtf8(WideText(wide.begin(), wide.end()));
+}
 
 std::filesystem::path ExecutablePath() {
   // GetModuleFileNameW cuts a name that does not fit; grow the buffer until it fits.

@@ -65,6 +65,14 @@ TEST_F(NonAnsiFolderTest, ReadFileBytesOfANameWrittenThroughTheWideApi) {
   EXPECT_EQ(ReadFileBytes(Utf8Name("中文.bin")), ByteString("abc"));
 }
 
+// A name that is not valid UTF-8 (bytes of an ANSI code page) must not throw on its way to the
+// wide file API: the broken bytes become U+FFFD.
+TEST(PathFromUtf8Test, BrokenUtf8BecomesReplacementCharacters) {
+  EXPECT_EQ(PathFromUtf8("a\xF6-b.txt").wstring(), L"a\uFFFD-b.txt");
+  EXPECT_EQ(FixSettingsFileName("x\xF6.txt"), "x\xEF\xBF\xBD.ini");
+  EXPECT_TRUE(ReadFileBytes("missing-\xF6.bin").empty());
+}
+
 TEST(ExecutablePathTest, NamesThisTestProgram) {
   const fs::path path = ExecutablePath();
   EXPECT_TRUE(fs::is_regular_file(path)) << Utf8FromPath(path);
