@@ -3,6 +3,7 @@
 // program's executable carries it: any other path reads as a file without version information.
 #include <filesystem>
 
+#include "support/FilePaths.h"
 #include "support/untUtils.h"
 
 namespace vistrel {
@@ -10,7 +11,8 @@ namespace vistrel {
 bool ReadFileVersion(const std::string& path, FileVersionInfo& info) {
   info = FileVersionInfo{};
   std::error_code ec;
-  if (path.empty() || !std::filesystem::equivalent(path, "/proc/self/exe", ec) || ec) {
+  const std::filesystem::path self = ExecutablePath();
+  if (path.empty() || self.empty() || !std::filesystem::equivalent(path, self, ec) || ec) {
     return false;
   }
   info.major = VISTREL_VERSION_MAJOR;
