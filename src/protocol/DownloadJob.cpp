@@ -40,7 +40,15 @@ DownloadJob::DownloadJob(JobHost& host, DownloadJobOptions options)
       options_(std::move(options)),
       threads_(read_done_, [&host] { host.PostCommNotify(); }) {}
 
-DownloadJob::~DownloadJob() { threads_.KillReceiveThread(); }
+// A job still running when its owner goes (the window closing, the program ending) gives the
+// display back its rate, so the display is not left at the transfer's rate.
+DownloadJob::~DownloadJob() {
+  if (state_.Active) {
+    host_.DisarmWatchdog();
+    ReleaseLink(kFailurePauseMs);
+  }
+  threads_.KillReceiveThread();
+}
 
 void DownloadJob::SetDownListNull() {
   state_.DownList.fill(false);
@@ -122,6 +130,7 @@ void DownloadJob::btn_CharacterSetDownAllClick() {
 
 void DownloadJob::StartJob(int first_position) {
   state_.Active = true;
+  state_.sReadBuff.clear();  // nothing of an earlier job is taken as this one's answer
   state_.JobPosition = first_position;
   NextDownload();
 }
@@ -176,6 +185,7 @@ bool DownloadJob::NextDownload() {
     state_.TransferCrcBytes = Crc16Bytes(Crc16Of(state_.TransferData));
     state_.DownLenHex = IntToHexText(static_cast<uint32_t>(state_.TransferData.size()), 8);
     Pause(kAnnouncePauseMs);
+    state_.sReadBuff.clear();  // frames of the file before are not this file's answers
     WideText message;
     const bool announced =
         p == kFirmwarePosition ? AnnounceFirmware(message) : AnnounceFile(row.DisplayName, message);
@@ -185,6 +195,7 @@ bool DownloadJob::NextDownload() {
 }
 
 void DownloadJob::StartReceiving() {
+  state_.FileInTransfer = true;
   threads_.CreateReceiveThread(LinkPort);
   threads_.ResumeReceiveThread();
   host_.SetProgressMax(static_cast<int>(state_.TransferData.size() / kBlockSize + 1));
@@ -215,12 +226,15 @@ bool DownloadJob::AnnounceFile(std::string_view display_name, WideText& message)
   return true;
 }
 
-// The announcement failed: the rest of the queue is dropped.
+void DownloadJob::StopJob(const WideText& reason) {
+  if (!state_.Active) return;
+  host_.DisarmWatchdog();
+  FailureExit(reason);
+}
+
+// The announcement failed (or the job was stopped): the rest of the queue is dropped.
 void DownloadJob::FailureExit(const WideText& message) {
-  WideText ignored;
-  SwitchLinkBaudRate(CurrentBaudRate, ignored);
-  Pause(kFailurePauseMs);
-  CloseLinkPort();
+  ReleaseLink(kFailurePauseMs);
   state_.Active = false;
   ShowMessageBox(message, kBoxIconError);
   host_.EnableControls();
@@ -228,10 +242,7 @@ void DownloadJob::FailureExit(const WideText& message) {
 }
 
 void DownloadJob::EndJob() {
-  WideText ignored;
-  SwitchLinkBaudRate(CurrentBaudRate, ignored);  // back to the operator's rate
-  Pause(kEndPauseMs);
-  CloseLinkPort();
+  ReleaseLink(kEndPauseMs);
   host_.StopSecondsTicker();
   const std::string summary = "Done! [Succeed " + std::to_string(state_.Statistics_S) +
                               " / Failed " + std::to_string(state_.Statistics_F) + "]";
@@ -241,13 +252,28 @@ void DownloadJob::EndJob() {
   EndProgress();
 }
 
+// Gives the display back the operator's rate and closes the link. The receive thread is ended
+// first: once that returns the thread has left its wait on the port, so the port is never closed
+// under it, whatever pauses come before.
+void DownloadJob::ReleaseLink(int pause_ms) {
+  threads_.KillReceiveThread();
+  state_.FileInTransfer = false;
+  state_.sReadBuff.clear();
+  WideText ignored;
+  SwitchLinkBaudRate(CurrentBaudRate, ignored);  // the display's own bounded write, no answer
+  Pause(pause_ms);
+  CloseLinkPort();
+}
+
+// The display fell silent. It may still listen: like the failure exit, the watchdog gives it
+// back the operator's rate, or the next operation could not reach it.
 void DownloadJob::timOutTimer() {
   host_.DisarmWatchdog();
   threads_.SuspendReceiveThread();
   Pause(137);
   threads_.KillReceiveThread();
   Pause(120);
-  CloseLinkPort();
+  ReleaseLink(kFailurePauseMs);
   state_.Active = false;
   host_.EnableControls();
   EndProgress();

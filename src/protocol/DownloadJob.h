@@ -53,9 +53,10 @@ struct DownloadJobState {
   int Statistics_F = 0;
   bool CharSetAll = false;
   int Fwait = 0;
-  ByteString sReadBuff;    // received bytes that do not yet make a frame
-  std::string PickedFile;  // the file of a single download (pnlCharsetFilename)
-  bool Active = false;     // from the start of a job to its end, failure or time-out
+  ByteString sReadBuff;         // received bytes that do not yet make a frame
+  std::string PickedFile;       // the file of a single download (pnlCharsetFilename)
+  bool Active = false;          // from the start of a job to its end, failure or time-out
+  bool FileInTransfer = false;  // from a file's start command to its completion or the job's end
 };
 
 class DownloadJob {
@@ -71,6 +72,9 @@ class DownloadJob {
   void btn_CharacterSetDownAllClick();
   // "Format": asks, then formats the flash.
   void btn_FormatClick();
+  // Ends a running job at once through its failure exit: the display back at the operator's
+  // rate, the port closed, the reason shown as the failure's message. Nothing when no job runs.
+  void StopJob(const WideText& reason);
 
   bool NextDownload();
   void SetDownListNull();
@@ -85,6 +89,8 @@ class DownloadJob {
 
   const DownloadJobState& State() const { return state_; }
   bool Active() const { return state_.Active; }
+  // True while a receive thread exists; every end of a job ends it before the port is closed.
+  bool HasReceiveThread() const { return threads_.HasThread(); }
   ManualResetEvent& ReadDoneEvent() { return read_done_; }
 
  private:
@@ -96,6 +102,7 @@ class DownloadJob {
   void StartReceiving();
   void FailureExit(const WideText& message);
   void EndJob();
+  void ReleaseLink(int pause_ms);
   void BeginProgress(const ByteString& status, int maximum, int mode);
   void EndProgress();
   void AnswerBlockRequest(const ByteString& S);

@@ -6,6 +6,7 @@
 
 #include "catalogue/FlashCatalogue.h"
 #include "protocol/DownloadJob.h"
+#include "protocol/FrameTrace.h"
 #include "protocol/ReceivePath.h"
 #include "protocol/TransferFrames.h"
 #include "serial/PortHandles.h"
@@ -45,12 +46,19 @@ void DownloadJob::OnCommNotify() {
 
 bool DownloadJob::TransmitSwap(const ByteString& sRead) {
   state_.sReadBuff += sRead;
-  // One frame per call; a second frame already here waits for the next bytes.
-  if (std::optional<ByteString> frame = CutFrame(state_.sReadBuff)) TransmitExp(*frame);
+  // Every complete frame is handled now, in order: the thread posts again only when new bytes
+  // come, so a frame left here could wait for bytes the display never sends. A completed file
+  // empties the buffer before the next file starts, which ends the loop.
+  while (std::optional<ByteString> frame = CutFrame(state_.sReadBuff)) TransmitExp(*frame);
   return true;
 }
 
 bool DownloadJob::TransmitExp(const ByteString& S) {
+  if (!state_.FileInTransfer) {
+    // A late frame of a file that is no longer being sent (its job has ended or failed).
+    TraceDropped(S);
+    return true;
+  }
   switch (S.size() > 4 ? S[4] : '\0') {
     case kFrameBlockRequest:
       AnswerBlockRequest(S);
@@ -82,6 +90,7 @@ void DownloadJob::AnswerBlockRequest(const ByteString& S) {
 void DownloadJob::CompleteFile(const ByteString& S) {
   host_.DisarmWatchdog();
   threads_.SuspendReceiveThread();
+  state_.FileInTransfer = false;
   const int p = state_.JobPosition;
   const WideText name = Utf8ToWide(std::string(FlashFileAt(p).DisplayName));
   if (S.substr(kFileCrcOffset, 2) == state_.TransferCrcBytes) {

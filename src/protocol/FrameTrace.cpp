@@ -18,4 +18,6 @@ void TraceSent(const ByteString& bytes) { TraceLine(u"----> ", bytes); }
 
 void TraceReceived(const ByteString& bytes) { TraceLine(u"<---- ", bytes); }
 
+void TraceDropped(const ByteString& bytes) { TraceLine(u"<-x-- ", bytes); }
+
 }  // namespace vistrel

@@ -8,5 +8,7 @@ namespace vistrel {
 
 void TraceSent(const ByteString& bytes);
 void TraceReceived(const ByteString& bytes);
+// A received frame that belongs to no file in transfer: "<-x-- " and the bytes.
+void TraceDropped(const ByteString& bytes);
 
 }  // namespace vistrel

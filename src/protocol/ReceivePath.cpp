@@ -1,6 +1,7 @@
 #include "protocol/ReceivePath.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "support/untPublic.h"
 
@@ -14,13 +15,13 @@ constexpr size_t kFieldOffset = 12;  // bytes 13 to 16
 constexpr size_t kUploadCompleteSize = 18;
 constexpr size_t kCrcSize = 2;
 
-bool StartsFrame(const ByteString& buffer) { return buffer.compare(0, 3, "ACT") == 0; }
+bool StartsFrame(std::string_view bytes) { return bytes.substr(0, 3) == "ACT"; }
 
 bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 // The data length L of the header at the front, or nothing when its digits are not hexadecimal.
-std::optional<size_t> DataLength(const ByteString& buffer) {
-  const ByteString digits = buffer.substr(kLengthOffset, 3);
+std::optional<size_t> DataLength(std::string_view header) {
+  const ByteString digits(header.substr(kLengthOffset, 3));
   for (char c : digits) {
     if (!IsHexDigit(c)) return std::nullopt;
   }
@@ -32,10 +33,10 @@ std::optional<size_t> DataLength(const ByteString& buffer) {
 }
 
 // The whole length of the frame at the front, or nothing when the header is not one of ours.
-std::optional<size_t> FrameLength(const ByteString& buffer) {
-  const std::optional<size_t> data_length = DataLength(buffer);
+std::optional<size_t> FrameLength(std::string_view header) {
+  const std::optional<size_t> data_length = DataLength(header);
   if (!data_length) return std::nullopt;
-  switch (buffer[kTypeOffset]) {
+  switch (header[kTypeOffset]) {
     case kFrameBlockRequest:
     case kFrameDownloadComplete:
       return kShortFrameSize;
@@ -51,19 +52,23 @@ std::optional<size_t> FrameLength(const ByteString& buffer) {
 }  // namespace
 
 std::optional<ByteString> CutFrame(ByteString& buffer) {
-  while (buffer.size() >= kShortFrameSize) {
-    std::optional<size_t> length;
-    if (StartsFrame(buffer)) length = FrameLength(buffer);
-    if (!length) {
-      buffer.erase(0, 1);  // noise: dropped one byte at a time
-      continue;
+  // Noise is passed over one byte at a time and dropped in one go at the end.
+  size_t start = 0;
+  std::optional<ByteString> frame;
+  for (; buffer.size() - start >= kShortFrameSize; ++start) {
+    const std::string_view rest = std::string_view(buffer).substr(start);
+    if (!StartsFrame(rest)) continue;
+    const std::optional<size_t> length = FrameLength(rest);
+    if (!length) continue;
+    if (rest.size() >= *length) {
+      frame = ByteString(rest.substr(0, *length));
+      buffer.erase(0, start + *length);
+      return frame;
     }
-    if (buffer.size() < *length) return std::nullopt;  // the rest has not arrived yet
-    ByteString frame = buffer.substr(0, *length);
-    buffer.erase(0, *length);
-    return frame;
+    break;  // the rest of this frame has not arrived yet
   }
-  return std::nullopt;
+  buffer.erase(0, start);
+  return frame;
 }
 
 uint32_t FrameField(const ByteString& frame) {

@@ -9,6 +9,7 @@
 #include "FramedProtocol.h"
 #include "JobFixture.h"
 #include "protocol/CRC16.h"
+#include "protocol/DeviceHandshake.h"
 #include "protocol/TransferFrames.h"
 
 namespace vistrel::test {
@@ -88,6 +89,29 @@ vdisplay::Faults Noise() {
   return f;
 }
 
+// More noise before every frame than one read takes: the rest must wait for the next read.
+vdisplay::Faults NoiseBeyondOneRead() {
+  vdisplay::Faults f;
+  f.noise = ByteString(5000, 'n');
+  return f;
+}
+
+// Headers of no frame (length digits not hexadecimal, a type that is no digit, an unknown type)
+// and the upload direction's frames, which the tool never asked for, before every frame.
+vdisplay::Faults HeadersOfNoFrameAndUploadFrames() {
+  using namespace std::string_literals;
+  vdisplay::Faults f;
+  f.noise = "ACT=0,L=0Z0,\0\0\0\0"s + "ACT=x,L=000,\0\0\0\0"s + "ACT=6,L=000,\0\0\0\0"s +
+            "ACT=3,L=004,\0\0\0\0abcd\x12\x34"s + "ACT=8,L=000,\0\0\x56\x78\x9A\xBC"s;
+  return f;
+}
+
+vdisplay::Faults SplitFrames() {
+  vdisplay::Faults f;
+  f.split_frames = true;
+  return f;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     DownloadJob, SingleDownloadTest,
     ::testing::Values(
@@ -98,6 +122,30 @@ INSTANTIATE_TEST_SUITE_P(
                    kPositionCP850,
                    600,
                    Noise(),
+                   1,
+                   0,
+                   {{"CP850 [Succeed]", false}},
+                   true},
+        SingleCase{"NoiseBeyondOneRead",
+                   kPositionCP850,
+                   300,
+                   NoiseBeyondOneRead(),
+                   1,
+                   0,
+                   {{"CP850 [Succeed]", false}},
+                   true},
+        SingleCase{"HeadersOfNoFrameAndUploadFrames",
+                   kPositionCP850,
+                   600,
+                   HeadersOfNoFrameAndUploadFrames(),
+                   1,
+                   0,
+                   {{"CP850 [Succeed]", false}},
+                   true},
+        SingleCase{"FramesInTwoPieces",
+                   kPositionCP850,
+                   600,
+                   SplitFrames(),
                    1,
                    0,
                    {{"CP850 [Succeed]", false}},
@@ -121,6 +169,55 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"CP437_40x40 [Failed]:not suport", true}},
                    false}),
     [](const ::testing::TestParamInfo<SingleCase>& info) { return info.param.name; });
+
+constexpr int kShortWatchdogMs = 1500;
+
+// Displays whose frames reach the tool two to a read: every frame must be handled as it comes,
+// not one per notification, or the job waits for bytes that never come.
+struct GluedFramesCase {
+  std::string name;
+  vdisplay::Faults faults;
+};
+
+class GluedFramesTest : public DownloadJobFixture,
+                        public ::testing::WithParamInterface<GluedFramesCase> {};
+
+TEST_P(GluedFramesTest, TheDownloadSucceedsWithoutTheWatchdog) {
+  StartDisplay(GetParam().faults);
+  MakeJob({nullptr, kShortWatchdogMs});
+  job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, MakeFile(700, 4));
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Done! [Succeed 1 / Failed 0]");
+  EXPECT_EQ(host_.log, (std::vector<LogLine>{{"CP850 [Succeed]", false}}));
+  EXPECT_EQ(Stored(AddressOf(kPositionCP850)), FileContent(700, 4));
+  EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadJob, GluedFramesTest,
+                         ::testing::Values(GluedFramesCase{"RepeatedFrames",
+                                                           [] {
+                                                             vdisplay::Faults f;
+                                                             f.repeat_frames = true;
+                                                             return f;
+                                                           }()},
+                                           GluedFramesCase{"CompletionBehindARequest",
+                                                           [] {
+                                                             vdisplay::Faults f;
+                                                             f.completion_after_request = true;
+                                                             return f;
+                                                           }()},
+                                           GluedFramesCase{"Both",
+                                                           [] {
+                                                             vdisplay::Faults f;
+                                                             f.repeat_frames = true;
+                                                             f.completion_after_request = true;
+                                                             return f;
+                                                           }()}),
+                         [](const ::testing::TestParamInfo<GluedFramesCase>& info) {
+                           return info.param.name;
+                         });
 
 class DownloadJobTest : public DownloadJobFixture {};
 
@@ -220,8 +317,6 @@ vdisplay::Faults FallsSilent() {
   return f;
 }
 
-constexpr int kShortWatchdogMs = 1500;
-
 TEST_F(DownloadJobTest, SilentDisplayTimesOutWithoutJobLogText) {
   StartDisplay(FallsSilent());
   MakeJob({SmallFonts(), kShortWatchdogMs});
@@ -235,8 +330,64 @@ TEST_F(DownloadJobTest, SilentDisplayTimesOutWithoutJobLogText) {
   EXPECT_TRUE(host_.controls_enabled);
   EXPECT_GE(host_.end_progress, 1);
   EXPECT_EQ(job_->State().Statistics_S + job_->State().Statistics_F, 0);
-  // The display is not switched back: it stays at the transfer's rate.
-  EXPECT_EQ(display_->State().baud_rate, kTransferBaudRate);
+  // The display is given back the operator's rate, so the next operation finds it.
+  EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
+  WideText message;
+  EXPECT_TRUE(DeviceHandshake(message)) << WideToUtf8(message);
+  EXPECT_FALSE(job_->HasReceiveThread());
+}
+
+TEST_F(DownloadJobTest, ADisplayUnpluggedMidTransferEndsByTheWatchdog) {
+  StartDisplay();
+  MakeJob({nullptr, kShortWatchdogMs});
+  job_->btn_CharacterSetDownSingleClick(kPositionPicture1 - 1, MakeFile(40000, 5));
+  ASSERT_TRUE(host_.loop_.RunUntil([this] { return host_.positions.size() >= 3; }, kJobLimitMs));
+  display_->Stop();  // the tool's side of the line hangs up
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Time Out!");
+  EXPECT_EQ(LinkPort, 0);
+  EXPECT_FALSE(job_->HasReceiveThread());
+  EXPECT_TRUE(host_.controls_enabled);
+}
+
+TEST_F(DownloadJobTest, AFrameLeftFromOneJobNeverCountsForTheNext) {
+  StartDisplay();
+  MakeJob({nullptr, kShortWatchdogMs});
+  const std::string file = MakeFile(600, 9);
+  vdisplay::Faults glued;
+  glued.completion_after_request = true;
+  display_->SetFaults(glued);
+  job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, file);
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+
+  // The same job object, the same file, another row: it must really be written there.
+  display_->SetFaults({});
+  job_->btn_CharacterSetDownSingleClick(kPositionPicture1 - 1, file);
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 1 / Failed 0]");
+  EXPECT_EQ(Stored(AddressOf(kPositionPicture1)), FileContent(600, 9));
+}
+
+TEST_F(DownloadJobTest, ARepeatedCompletionNeverCountsForTheNextFile) {
+  // Two font rows with the same content: the repeat of the first file's completion frame carries
+  // the CRC the second file will have.
+  StartDisplay();
+  const ByteString same = FileContent(500, 3);
+  MakeJob({[same](std::string_view name) -> std::unique_ptr<std::istream> {
+             if (name != "CP437" && name != "CP850") return nullptr;
+             return std::make_unique<std::istringstream>(same);
+           },
+           kShortWatchdogMs});
+  vdisplay::Faults repeats;
+  repeats.repeat_frames = true;
+  display_->SetFaults(repeats);
+  job_->btn_CharacterSetDownAllClick();
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 2 / Failed 0]");
+  EXPECT_EQ(Stored(AddressOf(1)), same);
+  EXPECT_EQ(Stored(AddressOf(kPositionCP850)), same);
 }
 
 TEST_F(DownloadJobTest, SilentDisplayTimesOutAfterAFontDownloadWithJobLogText) {

@@ -35,6 +35,9 @@ class DisplayLink {
   virtual void Send(const ByteString& bytes) = 0;
   // Changes the display's own line rate once what is queued has gone out.
   virtual void SetBaudRate(int baud) = 0;
+  // Keeps the line quiet for ms once what is queued has gone out (a display busy between two
+  // pieces of a frame). A link without a line of its own (a test's recorder) ignores it.
+  virtual void HoldQuiet(int /*ms*/) {}
   // True when no further byte has arrived for a short while (the end of a command that carries
   // no terminator, such as the decimal digits after 02 43).
   virtual bool LineIdle() const = 0;

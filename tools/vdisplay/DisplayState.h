@@ -23,6 +23,10 @@ struct LogEntry {
   std::string command;  // "DisplayText", "ClearDisplay", "unknown", "line garbage", ...
 };
 
+// The quiet time between the two pieces of a frame under Faults::split_frames: longer than the
+// tool's pause before it waits for received bytes, so it reads the first piece alone.
+inline constexpr int kSplitFrameGapMs = 80;
+
 // Ways the display can be told to misbehave.
 struct Faults {
   bool silent = false;            // answer nothing at all
@@ -32,6 +36,11 @@ struct Faults {
   bool wrong_crc = false;         // report a wrong CRC at download complete
   ByteString noise;               // bytes sent before every frame the display sends
   bool stop_after_first_request = false;  // fall silent after the first block request
+  bool repeat_frames = false;  // send every block request and download complete twice in one write
+  bool split_frames = false;   // send every block request and download complete in two pieces,
+                               // the line quiet between them for kSplitFrameGapMs
+  bool completion_after_request = false;  // send download complete in one write behind a repeat
+                                          // of the last block request
 };
 
 struct DisplayState {

@@ -1,5 +1,6 @@
 #include "FramedProtocol.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -55,7 +56,11 @@ void Reply(const DisplayState& state, DisplayLink& link, const ByteString& bytes
 }
 
 void ReplyAfterNoise(const DisplayState& state, DisplayLink& link, const ByteString& bytes) {
-  Reply(state, link, state.faults.noise + bytes);
+  if (!state.faults.split_frames) return Reply(state, link, state.faults.noise + bytes);
+  constexpr size_t kFirstPiece = 7;
+  Reply(state, link, state.faults.noise + bytes.substr(0, kFirstPiece));
+  link.HoldQuiet(kSplitFrameGapMs);
+  Reply(state, link, bytes.substr(std::min(kFirstPiece, bytes.size())));
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -288,7 +293,11 @@ Decoded FramedProtocolHandler::BlockFrame(const ByteString& frame, DisplayState&
     return Decoded::Took(frame.size(), "BlockFrame (ignored)");
   }
   const bool intact = FrameCrcValid(frame);
-  if (!intact || BytesToUint32(frame, kFrameHeaderSize) != transfer_.next_block) {
+  const uint32_t index = BytesToUint32(frame, kFrameHeaderSize);
+  // The answer to a request the display repeated: that block is stored already.
+  if (intact && index < transfer_.next_block)
+    return Decoded::Took(frame.size(), "BlockFrame (repeat)");
+  if (!intact || index != transfer_.next_block) {
     const char* what = intact ? "BlockFrame (wrong block" : "BlockFrame (bad CRC";
     if (++transfer_.retries > kMaxBlockRetries) {
       transfer_.active = false;
@@ -327,7 +336,8 @@ void FramedProtocolHandler::BeginTransfer(uint32_t store_key, uint32_t length, D
 }
 
 void FramedProtocolHandler::RequestBlock(uint32_t index, DisplayState& state, DisplayLink& link) {
-  ReplyAfterNoise(state, link, BuildBlockRequest(index));
+  const ByteString request = BuildBlockRequest(index);
+  ReplyAfterNoise(state, link, state.faults.repeat_frames ? request + request : request);
 }
 
 void FramedProtocolHandler::CompleteTransfer(DisplayState& state, DisplayLink& link) {
@@ -336,8 +346,13 @@ void FramedProtocolHandler::CompleteTransfer(DisplayState& state, DisplayLink& l
   if (state.faults.wrong_crc) crc = static_cast<uint16_t>(crc ^ 0xFFFF);
   state.flash[transfer_.store_key] = std::move(file);
   ++state.downloads_completed;
+  ByteString reply = BuildDownloadComplete(crc);
+  if (state.faults.repeat_frames) reply += reply;
+  if (state.faults.completion_after_request && transfer_.block_count > 0) {
+    reply = BuildBlockRequest(transfer_.block_count - 1) + reply;
+  }
   transfer_ = Transfer{};
-  ReplyAfterNoise(state, link, BuildDownloadComplete(crc));
+  ReplyAfterNoise(state, link, reply);
 }
 
 }  // namespace vistrel::vdisplay

@@ -50,7 +50,7 @@ void PacedWriter::Queue(const ByteString& bytes) {
   if (bytes.empty()) return;
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back({bytes, 0});
+    queue_.push_back({bytes, 0, 0});
   }
   wake_.notify_all();
 }
@@ -58,7 +58,16 @@ void PacedWriter::Queue(const ByteString& bytes) {
 void PacedWriter::QueueRateChange(int baud) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back({ByteString(), baud});
+    queue_.push_back({ByteString(), baud, 0});
+  }
+  wake_.notify_all();
+}
+
+void PacedWriter::QueuePause(int ms) {
+  if (ms <= 0) return;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({ByteString(), 0, ms});
   }
   wake_.notify_all();
 }
@@ -79,10 +88,14 @@ void PacedWriter::Run() {
     writing_ = true;
     Item& front = queue_.front();
     if (front.bytes.empty()) {
-      const int new_rate = front.new_rate;
+      const Item item = front;
       queue_.pop_front();
       lock.unlock();
-      set_rate_(new_rate);
+      if (item.pause_ms > 0) {
+        clock_->SleepMs(item.pause_ms);
+      } else {
+        set_rate_(item.new_rate);
+      }
       lock.lock();
       continue;
     }

@@ -29,6 +29,8 @@ class PacedWriter {
   void Stop();
   void Queue(const ByteString& bytes);
   void QueueRateChange(int baud);
+  // The line stays quiet for ms once what is queued before has gone out.
+  void QueuePause(int ms);
   // True while bytes are queued or being written.
   bool Busy() const;
 
@@ -36,6 +38,7 @@ class PacedWriter {
   struct Item {
     ByteString bytes;
     int new_rate = 0;  // a rate change when bytes is empty
+    int pause_ms = 0;  // a quiet line when bytes is empty and pause_ms is set
   };
 
   void Run();

@@ -86,6 +86,7 @@ class VirtualDisplay {
     explicit Link(VirtualDisplay& display) : display_(display) {}
     void Send(const ByteString& bytes) override { display_.writer_.Queue(bytes); }
     void SetBaudRate(int baud) override { display_.writer_.QueueRateChange(baud); }
+    void HoldQuiet(int ms) override { display_.writer_.QueuePause(ms); }
     bool LineIdle() const override { return display_.QuietFor(kLineIdleTime); }
 
    private:
