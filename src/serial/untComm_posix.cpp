@@ -27,6 +27,7 @@
 #include "serial/PortDirectory.h"
 #include "serial/TermiosRates.h"
 #include "serial/untComm.h"
+#include "support/DebugTrace.h"
 #include "support/clock.h"
 
 namespace vistrel {
@@ -170,6 +171,11 @@ bool WriteRemaining(int fd, const ByteString& data, size_t done, WideText& messa
   return true;
 }
 
+// The operator's text stays "Failed to read data"; the system's reason goes to the trace.
+void TraceReadError(int error) {
+  DebugTrace(Utf8ToWide("CommRead: errno " + std::to_string(error)));
+}
+
 }  // namespace
 
 int CommLastOpenError() { return last_open_errno; }
@@ -199,6 +205,10 @@ uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
   }
   ioctl(fd.get(), TIOCEXCL);  // other programs' opens now fail with EBUSY
   ApplyLineSettings(fd.get(), baud_rate);
+  // A port starts with an empty input queue, as a Windows port and a real UART do; a pty keeps
+  // what its other side wrote while it was closed (a display's late block request), which the
+  // next exchange would take for its answer.
+  tcflush(fd.get(), TCIFLUSH);
   last_open_errno = 0;
   handle = ToHandle(fd.release());
   return kCommOpened;
@@ -238,7 +248,7 @@ bool CommRead(PortHandle handle, ByteString& data, WideText& message) {
   message = kReadFailed;
   const int waiting = CommBytesWaiting(handle);
   if (waiting < 0) {
-    message = Utf8ToWide("Failed to read data: " + std::to_string(errno));
+    TraceReadError(errno);
     return false;
   }
   if (waiting == 0) return false;
@@ -249,7 +259,7 @@ bool CommRead(PortHandle handle, ByteString& data, WideText& message) {
     n = read(ToFd(handle), buffer, wanted);  // a signal during the read is not a failure
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    message = Utf8ToWide("Failed to read data: " + std::to_string(errno));
+    TraceReadError(errno);
     return false;
   }
   if (n == 0) return false;

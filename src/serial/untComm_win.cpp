@@ -4,9 +4,11 @@
 //
 // A handle is the system's HANDLE value; INVALID_HANDLE_VALUE never becomes one, so 0 still means
 // closed. CommWrite's messages carry the system error code:
-//   "1: e"    WriteFile failed at once with error e
+//   "1: e"    WriteFile failed at once with error e, or 1460 (ERROR_TIMEOUT) when it ended at
+//             once with fewer bytes written than asked (the driver's write time-out)
 //   "2: 997"  the write is pending (ERROR_IO_PENDING); waiting for it ends in "OK", or in
-//   "3: e"    the pending write failed with error e (6, ERROR_INVALID_HANDLE, for a closed port)
+//   "3: e"    the pending write failed with error e (6, ERROR_INVALID_HANDLE, for a closed port),
+//             or 1460 when it ended with fewer bytes written than asked
 
 #include <windows.h>
 
@@ -15,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "serial/CommWriteSeam_win.h"
 #include "serial/untComm.h"
 #include "support/clock.h"
 
@@ -22,6 +25,7 @@ namespace vistrel {
 namespace {
 
 thread_local int last_open_error = 0;
+WriteFileFunction write_file = WriteFile;
 
 constexpr DWORD kQueueSize = 4096;
 constexpr DWORD kWriteMsPerByte = 100;
@@ -126,6 +130,10 @@ bool WaitForQueuedBytes(HANDLE port, int timeout_ms) {
 
 }  // namespace
 
+void SetCommWriteFileForTesting(WriteFileFunction function) {
+  write_file = function != nullptr ? function : WriteFile;
+}
+
 int CommLastOpenError() { return last_open_error; }
 
 uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
@@ -176,10 +184,13 @@ bool CommWrite(PortHandle handle, const ByteString& data, WideText& message) {
   }
   OVERLAPPED overlapped{};
   overlapped.hEvent = done.get();
+  const DWORD size = static_cast<DWORD>(data.size());
   DWORD written = 0;
-  if (WriteFile(port, data.data(), static_cast<DWORD>(data.size()), &written, &overlapped)) {
-    message = u"OK";
-    return true;
+  // A write the driver's time-out ended early completes without an error: the count tells.
+  if (write_file(port, data.data(), size, &written, &overlapped)) {
+    const bool whole = written == size;
+    message = whole ? WideText(u"OK") : NumberedMessage(1, ERROR_TIMEOUT);
+    return whole;
   }
   const DWORD error = GetLastError();
   message = NumberedMessage(1, error);
@@ -191,8 +202,9 @@ bool CommWrite(PortHandle handle, const ByteString& data, WideText& message) {
       kWriteMsPerByte * static_cast<DWORD>(data.size()) + kWriteMsConstant + kWriteGraceMs;
   DWORD failure = 0;
   if (FinishOverlapped(port, overlapped, bound, written, failure)) {
-    message = u"OK";
-    return true;
+    const bool whole = written == size;
+    message = whole ? WideText(u"OK") : NumberedMessage(3, ERROR_TIMEOUT);
+    return whole;
   }
   message = NumberedMessage(3, failure);
   return false;

@@ -119,9 +119,9 @@ TEST_F(HandshakeTest, RejectsTheChallengeEncipheredUnderKeyA) {
 }
 
 TEST_F(HandshakeTest, RejectsAnAnswerThatIsNotACipherOfTheChallenge) {
-  VirtualClock clock;
+  ScriptedClock clock(peer_);
   ScopedClock use(clock);
-  peer_.Send(ByteString(35, 'Q'));
+  AnswerWith(clock, [](const ByteString&) { return ByteString(35, 'Q'); });
   WideText message;
   EXPECT_FALSE(DeviceHandshake(message));
   EXPECT_EQ(message, u"Check failed !");

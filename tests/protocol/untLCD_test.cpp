@@ -252,9 +252,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, FindDeviceAttemptTest,
                                            LateAnswer{10250, false, 51}));
 
 TEST_F(LinkOnPty, FindDeviceOpensAndClosesThePortUnlessKeptOpen) {
-  VirtualClock clock;
+  // The display answers once the query has gone out (during the tool's first pause).
+  ScriptedClock clock(peer_);
   ScopedClock use(clock);
-  peer_.Send(ByteString("VT-C240A1") + '\0');
+  clock.At(std::chrono::milliseconds(1), ByteString("VT-C240A1") + '\0');
   WideText message;
   EXPECT_TRUE(FindDevice(false, message));
   EXPECT_EQ(LinkPort, 0);

@@ -17,6 +17,7 @@
 
 #include "VirtualDisplayFixture.h"
 #include "serial/PortDirectory.h"
+#include "support/DebugTrace.h"
 #include "support/clock.h"
 
 namespace vistrel {
@@ -324,9 +325,14 @@ TEST_F(CommOpenTest, ADisplayVanishingMidWriteEndsTheWriteWithAMessage) {
   WideText after;
   EXPECT_FALSE(CommWrite(port.handle, "A", after));
   EXPECT_THAT(WideToUtf8(after), ::testing::MatchesRegex("1: [0-9]+"));
+  // The operator reads the plain text; the system's reason is in the trace.
+  std::vector<std::string> trace;
+  SetTraceSink([&trace](const WideText& line) { trace.push_back(WideToUtf8(line)); });
   ByteString data;
   EXPECT_FALSE(CommRead(port.handle, data, after));
-  EXPECT_THAT(WideToUtf8(after), ::testing::StartsWith("Failed to read data"));
+  SetTraceSink({});
+  EXPECT_EQ(after, u"Failed to read data");
+  EXPECT_THAT(trace, ::testing::Contains(::testing::MatchesRegex("CommRead: errno [0-9]+")));
   EXPECT_FALSE(CommWaitReceive(port.handle, 10));
 }
 

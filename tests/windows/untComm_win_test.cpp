@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "WineSupport.h"
+#include "serial/CommWriteSeam_win.h"
 #include "serial/untComm.h"
 
 namespace vistrel {
@@ -109,6 +110,57 @@ TEST_F(OpenPortTest, ARateChangeKeepsThePortUsable) {
   WideText message;
   EXPECT_TRUE(CommWrite(handle_, ByteString("\x0C", 1), message)) << WideToUtf8(message);
 }
+
+// Drivers whose write time-out ends a write after half the bytes, without an error: at once, or
+// after the write went pending.
+BOOL WINAPI HalfWrittenAtOnce(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
+                              LPOVERLAPPED overlapped) {
+  DWORD done = 0;
+  if (!WriteFile(file, data, size / 2, &done, overlapped) &&
+      (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(file, overlapped, &done, TRUE))) {
+    return FALSE;
+  }
+  *written = done;
+  return TRUE;
+}
+
+BOOL WINAPI HalfWrittenPending(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
+                               LPOVERLAPPED overlapped) {
+  // Finished at once or not, the overlapped record carries the count of the half.
+  if (WriteFile(file, data, size / 2, written, overlapped)) SetLastError(ERROR_IO_PENDING);
+  return FALSE;
+}
+
+struct ShortWriteCase {
+  const char* label;
+  WriteFileFunction write_file;
+  const char16_t* message;
+};
+
+class ShortWriteTest : public OpenPortTest, public testing::WithParamInterface<ShortWriteCase> {
+ protected:
+  void TearDown() override {
+    SetCommWriteFileForTesting(nullptr);
+    OpenPortTest::TearDown();
+  }
+};
+
+TEST_P(ShortWriteTest, FewerBytesWrittenThanAskedIsAFailure) {
+  SetCommWriteFileForTesting(GetParam().write_file);
+  WideText message;
+  EXPECT_FALSE(CommWrite(handle_, "0123456789ABCDEF", message));
+  EXPECT_EQ(message, GetParam().message);
+  // The whole write still succeeds through the same path.
+  SetCommWriteFileForTesting(nullptr);
+  EXPECT_TRUE(CommWrite(handle_, ByteString("\x0C", 1), message)) << WideToUtf8(message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driver, ShortWriteTest,
+                         testing::Values(ShortWriteCase{"AtOnce", HalfWrittenAtOnce, u"1: 1460"},
+                                         ShortWriteCase{"Pending", HalfWrittenPending, u"3: 1460"}),
+                         [](const testing::TestParamInfo<ShortWriteCase>& info) {
+                           return info.param.label;
+                         });
 
 TEST_F(OpenPortTest, ASecondOpenOfThePortIsRefused) {
   if (RunningUnderWine()) GTEST_SKIP() << "Wine does not enforce the exclusive open of a port";
