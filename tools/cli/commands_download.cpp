@@ -16,6 +16,7 @@
 
 #include "CliArgs.h"
 #include "CliCommand.h"
+#include "Interruption.h"
 #include "catalogue/FlashCatalogue.h"
 #include "fonts/BuiltinFonts.h"
 #include "protocol/DownloadJob.h"
@@ -60,6 +61,7 @@ class TerminalJobHost final : public LoopJobHost {
     ClearLine();
     std::cout << (error && terminal_ ? "\x1b[31m" : "") << WideToUtf8(text)
               << (error && terminal_ ? "\x1b[0m" : "") << std::endl;
+    if (!std::cout) NoteClosedOutput();  // nobody reads the log any more: stop the job cleanly
   }
   int AskQuestion(const WideText& /*text*/, const WideText& /*caption*/,
                   unsigned /*flags*/) override {
@@ -149,12 +151,21 @@ struct JobOutcome {
   int error_boxes = 0;
 };
 
+// The failure message of a job stopped by an interruption.
+WideText StopReason() {
+  return InterruptionSignal() == kSignalBrokenPipe ? u"standard output closed" : u"interrupted";
+}
+
 template <typename Start>
 JobOutcome RunJob(Start start) {
   TerminalJobHost host;
   TerminalMessages messages(host);
   DownloadJob job(host, DownloadJobOptions{FontStream, kWatchdogIntervalMs});
   host.Attach(&job);
+  if (InterruptionSignal() != 0) return JobOutcome{};
+  // The job's steps run on this thread: the stop is queued to its loop.
+  const OnInterruption stop(
+      [&host, &job] { host.EventLoop().Post([&job] { job.StopJob(StopReason()); }); });
   start(job);
   JobOutcome outcome;
   outcome.ended = host.EventLoop().RunUntil([&job] { return !job.Active(); }, kLongestJobMs);

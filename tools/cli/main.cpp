@@ -9,6 +9,7 @@
 #include "CliArgs.h"
 #include "CliCommand.h"
 #include "CommandLine.h"
+#include "Interruption.h"
 #include "serial/PortHandles.h"
 #include "serial/untComm.h"
 #include "support/SystemLocale.h"
@@ -122,6 +123,7 @@ int UsageError(const CliCommand& command, const std::string& problem) {
 int main(int argc, char** argv) {
   using namespace vistrel;
   using namespace vistrel::cli;
+  WatchInterruptions();
   const std::vector<std::string> args = Utf8Arguments(argc, argv);
   CommonOptions options;
   std::string problem;
@@ -133,5 +135,7 @@ int main(int argc, char** argv) {
   UiLanguageId = SystemDefaultLanguageId();
   CurrentBaudRate = options.baud_rate;
   CurrentPortName = options.port_given ? Utf8ToWide(options.port) : FirstListedPort();
-  return command->run(std::vector<std::string>(args.begin() + at + 1, args.end()));
+  const int code = command->run(std::vector<std::string>(args.begin() + at + 1, args.end()));
+  // An interruption let the command end its exchange (or stopped its download) first.
+  return InterruptionSignal() != 0 ? InterruptedExitCode() : code;
 }

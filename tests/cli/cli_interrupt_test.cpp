@@ -1,0 +1,119 @@
+// Interruptions of the built command-line tool while it works: Ctrl-C, SIGTERM, SIGHUP and a
+// closed standard output stop a running download cleanly, so the display is given back the
+// operator's rate and the port is free for the next command; a one-shot exchange ends first.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VirtualDisplayFixture.h"
+#include "cli/CliProcess.h"
+#include "cli/CliRunner.h"
+
+namespace vistrel::clitest {
+namespace {
+
+using namespace std::chrono_literals;
+using vdisplay::DisplayState;
+
+constexpr int kOperatorBaud = 9600;
+
+int BlockFramesTaken(const DisplayState& state) {
+  return static_cast<int>(std::count_if(state.log.begin(), state.log.end(),
+                                        [](const auto& e) { return e.command == "BlockFrame"; }));
+}
+
+class CliInterruptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(display_.started()) << display_.error();
+    picture_ = std::filesystem::temp_directory_path() /
+               ("vistrel-interrupt-" + std::to_string(getpid()) + ".bin");
+    std::ofstream(picture_, std::ios::binary) << std::string(100000, 'p');
+  }
+  void TearDown() override { std::filesystem::remove(picture_); }
+
+  std::vector<std::string> WithPort(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--port", display_->Name()});
+    return args;
+  }
+
+  // The display at the operator's rate again, and the port free for the next command.
+  void ExpectDisplayGivenBack() {
+    EXPECT_TRUE(display_->WaitFor(
+        [](const DisplayState& s) { return s.baud_rate == kOperatorBaud; }, 2000ms));
+    const CliRun next = RunCli(WithPort({"handshake"}));
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+  }
+
+  vistrel::testing::TestDisplay display_;
+  std::filesystem::path picture_;
+};
+
+struct SignalCase {
+  std::string name;
+  std::vector<std::string> command;  // "@picture" stands for the test's picture file
+  int signal_number;
+  int exit_code;
+};
+
+class CliSignalTest : public CliInterruptTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(CliSignalTest, StopsTheDownloadThroughItsFailureExit) {
+  std::vector<std::string> command = GetParam().command;
+  std::replace(command.begin(), command.end(), std::string("@picture"), picture_.string());
+  CliProcess cli(WithPort(command));
+  ASSERT_TRUE(cli.Started());
+  ASSERT_TRUE(
+      display_->WaitFor([](const DisplayState& s) { return BlockFramesTaken(s) >= 3; }, 30000ms));
+  cli.Signal(GetParam().signal_number);
+
+  EXPECT_EQ(cli.Wait(20000ms), GetParam().exit_code) << cli.Err();
+  EXPECT_EQ(cli.Killer(), 0);
+  EXPECT_THAT(cli.Err(), ::testing::HasSubstr("interrupted"));
+  ExpectDisplayGivenBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliSignalTest,
+    ::testing::Values(SignalCase{"DownloadCtrlC", {"download", "Picture_1", "@picture"}, SIGINT, 130},
+                      SignalCase{"DownloadHangUp", {"download", "Picture_1", "@picture"}, SIGHUP, 129},
+                      SignalCase{"FontsTerminated", {"download-fonts"}, SIGTERM, 143}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+TEST_F(CliInterruptTest, AClosedOutputStopsTheFontDownloadInsteadOfKillingIt) {
+  CliProcess cli(WithPort({"download-fonts"}));
+  ASSERT_TRUE(cli.Started());
+  // The first font's line, then nobody reads any more (as `| head -1` does).
+  ASSERT_THAT(cli.ReadLine(120000ms), ::testing::HasSubstr("CP437 [Succeed]\n"));
+  cli.CloseOutput();
+
+  EXPECT_EQ(cli.Wait(30000ms), 128 + SIGPIPE) << cli.Err();
+  EXPECT_EQ(cli.Killer(), 0);
+  EXPECT_THAT(cli.Err(), ::testing::HasSubstr("standard output closed"));
+  ExpectDisplayGivenBack();
+}
+
+TEST_F(CliInterruptTest, AOneShotExchangeEndsBeforeTheInterruptedExit) {
+  vdisplay::Faults silent;
+  silent.silent = true;
+  display_->SetFaults(silent);
+  CliProcess cli(WithPort({"handshake"}));
+  ASSERT_TRUE(cli.Started());
+  ASSERT_TRUE(display_->WaitFor([](const DisplayState& s) { return s.handshakes == 1; }, 5000ms));
+  cli.Signal(SIGINT);
+
+  EXPECT_EQ(cli.Wait(10000ms), 130);
+  // The handshake ran to its own time-out and said so.
+  EXPECT_THAT(cli.Err(), ::testing::HasSubstr("Time out"));
+}
+
+}  // namespace
+}  // namespace vistrel::clitest
