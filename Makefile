@@ -1,5 +1,5 @@
 # The two set-up commands: `make test` and `make demo`. Both install what is missing first.
-.PHONY: deps test test-slow build release demo bench fuzz format format-check screenshots clean test-windows
+.PHONY: deps test test-slow test-tsan build release demo bench fuzz format format-check screenshots clean test-windows
 
 JOBS ?= $(shell nproc)
 
@@ -18,6 +18,13 @@ test: build format-check
 test-slow: build
 	ctest --preset debug-test -L slow
 
+# The threaded core (receive thread, jobs, protocol, virtual display) under ThreadSanitizer; the
+# window stays under ASan/UBSan, since Qt itself is not built for ThreadSanitizer.
+test-tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
+
 release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
@@ -35,16 +42,11 @@ screenshots: release
 test-windows:
 	JOBS=$(JOBS) bash scripts/test-windows.sh
 
-# Fuzzes the settings JSON reader for FUZZ_SECONDS (clang and libFuzzer; not part of `make test`).
+# Fuzzes the settings JSON reader and the frame cutter, FUZZ_SECONDS each (clang and libFuzzer;
+# not part of `make test`; CI runs a short round).
 FUZZ_SECONDS ?= 120
 fuzz:
-	bash scripts/install-deps.sh
-	bash scripts/install-deps.sh fuzz
-	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DFUZZ=ON -DVISTREL_BUILD_WINDOW=OFF \
-	  -DVISTREL_BUILD_TESTS=OFF -DVISTREL_BUILD_BENCH=OFF
-	cmake --build build/fuzz --target settings_json_fuzzer
-	mkdir -p build/fuzz/corpus
-	build/fuzz/fuzz/settings_json_fuzzer -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus fuzz/corpus
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
