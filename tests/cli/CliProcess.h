@@ -32,9 +32,10 @@ class CliProcess {
     err_path_ = err_name;
     int out[2];
     if (err_fd < 0 || pipe(out) != 0) return;
-    std::string command = "exec env -u LC_ALL -u LC_MESSAGES -u VISTREL_ANSI_CODEPAGE "
-                          "LANG=en_US.UTF-8 " +
-                          Quote(kProgram);
+    std::string command =
+        "exec env -u LC_ALL -u LC_MESSAGES -u VISTREL_ANSI_CODEPAGE "
+        "LANG=en_US.UTF-8 " +
+        Quote(kProgram);
     for (const auto& arg : args) command += " " + Quote(arg);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -83,9 +83,10 @@ TEST_P(CliSignalTest, StopsTheDownloadThroughItsFailureExit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliSignalTest,
-    ::testing::Values(SignalCase{"DownloadCtrlC", {"download", "Picture_1", "@picture"}, SIGINT, 130},
-                      SignalCase{"DownloadHangUp", {"download", "Picture_1", "@picture"}, SIGHUP, 129},
-                      SignalCase{"FontsTerminated", {"download-fonts"}, SIGTERM, 143}),
+    ::testing::Values(
+        SignalCase{"DownloadCtrlC", {"download", "Picture_1", "@picture"}, SIGINT, 130},
+        SignalCase{"DownloadHangUp", {"download", "Picture_1", "@picture"}, SIGHUP, 129},
+        SignalCase{"FontsTerminated", {"download-fonts"}, SIGTERM, 143}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
 TEST_F(CliInterruptTest, AClosedOutputStopsTheFontDownloadInsteadOfKillingIt) {
