@@ -1,21 +1,28 @@
-// Download jobs against the virtual display at true 115200-baud pacing: a 1 MiB file and the whole
-// Font Download. Prints each job's wall time against the floor the protocol sets, as a ratio, and
-// the tool's own CPU time as a share of the wall time.
+// Download jobs against the virtual display at true 115200-baud pacing both ways: a 1 MiB file and
+// the whole Font Download, each in the default mode and in fast mode, in one run. Prints each
+// job's wall time against two floors, as ratios, and the tool's own CPU time as a share of the
+// wall time:
 //
-// The floor: the wire time of every byte both ways at 10 bits per byte (the opening exchanges at
-// the operator's 9600 baud, the rest at 115200), plus every fixed pause of the job, including the
-// receive thread's 50 ms pause before each wait that delivers a frame.
+//   pause floor  every pause the job prescribes (the handshake's 300 ms, 200 ms of model query at
+//                the start and at each queue position, the switch's 600 ms, 400 ms of set-up and
+//                pauses per file, 100 ms at the end, and the receive thread's 50 ms before each
+//                frame), with the line time that runs outside them: a frame's line time counts
+//                only where it is longer than the thread's pause that hides it.
+//   line floor   the line's own time of every transfer (start, requests, block frames,
+//                completion; 10 bits a byte) with only the pauses that remain in fast mode.
 //
-// The display runs in a child process, so getrusage(RUSAGE_SELF) counts the tool alone.
-// Needs the virtual display and the fonts library linked (vistrel_vdisplay, vistrel_fonts).
+// The default mode is measured against the pause floor, fast mode against the line floor; both
+// ratios are printed for each run. The display runs in a child process, so getrusage counts the
+// tool alone. Needs the virtual display and the fonts library linked.
 //
-//   download_bench [file|fonts]   (both when no argument is given)
+//   download_bench [file|fonts] [default|fast]   (every combination when not given)
 
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -38,35 +45,52 @@ using namespace vistrel;
 
 constexpr int kOperatorBaud = 9600;
 constexpr double kBitsPerByte = 10;
-// Bytes of each exchange on the line, both ways.
-constexpr int kHandshakeBytes = 35 + 35;
-constexpr int kModelQueryBytes = 4 + 10;  // the query, the model name and its 00
-constexpr int kSpeedSwitchBytes = 7;
-constexpr int kSetupBytes = 10 + 10;  // the set-up and its echo
-constexpr int kStartBytes = 5;
-constexpr int kRequestBytes = 16;
-constexpr int kBlockFrameBytes = 274;
-constexpr int kCompleteBytes = 16;
-// Fixed pauses, in ms.
-constexpr double kOpeningPauses = 500 + 100;
-constexpr double kPerFilePauses = 100 + 100;  // before the announcement, before the start
+// Bytes on the line during a file's transfer.
+constexpr double kStartBytes = 5;
+constexpr double kRequestBytes = 16;
+constexpr double kBlockFrameBytes = 274;
+constexpr double kCompleteBytes = 16;
+// Pauses of a job, in ms.
+constexpr double kHandshakePause = 300;
+constexpr double kModelQueryPauses = 100 + 100;  // the query's wait, then FindDevice's
+constexpr double kSwitchPauses = 500 + 100;
+constexpr double kPerFilePauses = 100 + 200 + 100;  // before set-up, set-up's wait, before start
 constexpr double kEndPause = 100;
 constexpr double kThreadPause = 50;
 
 double WireMs(double bytes, int baud) { return bytes * kBitsPerByte * 1000 / baud; }
 
-// The floor of a job that sends files of these lengths; `skipped` rows are only model-queried.
-double FloorMs(const std::vector<size_t>& lengths, int skipped) {
-  double ms = WireMs(kHandshakeBytes + kModelQueryBytes + kSpeedSwitchBytes, kOperatorBaud) +
-              kOpeningPauses;
-  for (size_t length : lengths) {
-    const double blocks = static_cast<double>((length + 255) / 256);
-    ms += WireMs(kModelQueryBytes + kSetupBytes + kStartBytes + kCompleteBytes, kTransferBaudRate);
-    ms += WireMs(blocks * (kRequestBytes + kBlockFrameBytes), kTransferBaudRate);
-    ms += kPerFilePauses + (blocks + 1) * kThreadPause;  // one thread cycle per frame received
+// What a job does: the files it announces and the queue positions it model-queries (every
+// queued row, sent or not, and the end mark).
+struct JobShape {
+  std::vector<size_t> lengths;
+  int positions = 0;
+};
+
+double KeptPausesMs(const JobShape& job) {
+  return kHandshakePause + kModelQueryPauses + kSwitchPauses + job.positions * kModelQueryPauses +
+         static_cast<double>(job.lengths.size()) * kPerFilePauses + kEndPause;
+}
+
+double Blocks(size_t length) { return static_cast<double>((length + 255) / 256); }
+
+double PauseFloorMs(const JobShape& job) {
+  double ms = KeptPausesMs(job);
+  const double first_frame = WireMs(kStartBytes + kRequestBytes, kTransferBaudRate);
+  const double next_frame = WireMs(kBlockFrameBytes + kRequestBytes, kTransferBaudRate);
+  for (size_t length : job.lengths) {
+    ms += std::max(kThreadPause, first_frame) + Blocks(length) * std::max(kThreadPause, next_frame);
   }
-  ms += WireMs(skipped * kModelQueryBytes, kTransferBaudRate);
-  ms += WireMs(kModelQueryBytes + kSpeedSwitchBytes, kTransferBaudRate) + kEndPause;
+  return ms;
+}
+
+double LineFloorMs(const JobShape& job) {
+  double ms = KeptPausesMs(job);
+  for (size_t length : job.lengths) {
+    const double blocks = Blocks(length);
+    ms += WireMs(kStartBytes + blocks * (kRequestBytes + kBlockFrameBytes) + kCompleteBytes,
+                 kTransferBaudRate);
+  }
   return ms;
 }
 
@@ -105,10 +129,12 @@ double CpuSeconds() {
 }
 
 template <typename Start>
-void Measure(const char* name, double floor_ms, Start start) {
+void Measure(const char* name, bool fast, const JobShape& shape, Start start) {
   BenchHost host;
   LastMessage message;
-  DownloadJob job(host, DownloadJobOptions{BuiltinFontStream, kWatchdogIntervalMs});
+  DownloadJobOptions options{BuiltinFontStream, kWatchdogIntervalMs};
+  options.fast_transfer = fast;
+  DownloadJob job(host, std::move(options));
   host.Attach(&job);
   const double cpu_before = CpuSeconds();
   const auto wall_before = std::chrono::steady_clock::now();
@@ -117,9 +143,13 @@ void Measure(const char* name, double floor_ms, Start start) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
   const double cpu = CpuSeconds() - cpu_before;
-  std::printf("%-14s wall %8.2f s  floor %8.2f s  ratio %.3f  cpu %6.2f s (%.2f %%)  %s\n", name,
-              wall, floor_ms / 1000, wall * 1000 / floor_ms, cpu, 100 * cpu / wall,
-              message.text.c_str());
+  const double pause_floor = PauseFloorMs(shape) / 1000;
+  const double line_floor = LineFloorMs(shape) / 1000;
+  std::printf(
+      "%-14s %-7s wall %8.2f s  pause floor %8.2f s: %.3f  line floor %8.2f s: %.3f  "
+      "cpu %.2f %%  %s\n",
+      name, fast ? "fast" : "default", wall, pause_floor, wall / pause_floor, line_floor,
+      wall / line_floor, 100 * cpu / wall, message.text.c_str());
   std::fflush(stdout);
 }
 
@@ -165,7 +195,8 @@ std::string StartDisplayProcess(pid_t& child, int& keep) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string only = argc > 1 ? argv[1] : "";
+  const std::string only_job = argc > 1 ? argv[1] : "";
+  const std::string only_mode = argc > 2 ? argv[2] : "";
   pid_t child = -1;
   int keep = -1;
   const std::string port = StartDisplayProcess(child, keep);
@@ -176,26 +207,37 @@ int main(int argc, char** argv) {
   CurrentPortName = Utf8ToWide(port);
   CurrentBaudRate = kOperatorBaud;
 
-  if (only.empty() || only == "file") {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("vistrel_bench_" + std::to_string(getpid()) + ".bin"))
-                                 .string();
-    const size_t size = 1 << 20;
-    {
-      std::ofstream file(path, std::ios::binary);
-      for (size_t i = 0; i < size; ++i) file.put(static_cast<char>(i * 13 + i / 256));
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("vistrel_bench_" + std::to_string(getpid()) + ".bin"))
+                               .string();
+  const size_t size = 1 << 20;
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (size_t i = 0; i < size; ++i) file.put(static_cast<char>(i * 13 + i / 256));
+  }
+  constexpr int kPicture1 = 80;
+  const JobShape file_job{{size}, 2};  // Picture_1 and the end mark
+
+  JobShape fonts_job;
+  for (int p = 1; p <= kLastFontPosition; ++p) {
+    const TFlashFiles& row = FlashFileAt(p);
+    const size_t length = BuiltinFontFor(row.DisplayName).size();
+    if (IsAcceptedByDisplay(row) && length > 0) fonts_job.lengths.push_back(length);
+  }
+  fonts_job.positions = kLastFontPosition + 1;  // every font row and the end mark
+
+  for (const bool fast : {false, true}) {
+    if (!only_mode.empty() && only_mode != (fast ? "fast" : "default")) continue;
+    if (only_job.empty() || only_job == "file") {
+      Measure("1 MiB file", fast, file_job,
+              [&](DownloadJob& job) { job.btn_CharacterSetDownSingleClick(kPicture1 - 1, path); });
     }
-    constexpr int kPicture1 = 80;
-    Measure("1 MiB file", FloorMs({size}, 0),
-            [&](DownloadJob& job) { job.btn_CharacterSetDownSingleClick(kPicture1 - 1, path); });
-    std::filesystem::remove(path);
+    if (only_job.empty() || only_job == "fonts") {
+      Measure("Font Download", fast, fonts_job,
+              [](DownloadJob& job) { job.btn_CharacterSetDownAllClick(); });
+    }
   }
-  if (only.empty() || only == "fonts") {
-    std::vector<size_t> lengths;
-    for (std::string_view name : BuiltinFontNames()) lengths.push_back(BuiltinFontFor(name).size());
-    Measure("Font Download", FloorMs(lengths, 2),
-            [](DownloadJob& job) { job.btn_CharacterSetDownAllClick(); });
-  }
+  std::filesystem::remove(path);
   close(keep);
   int status = 0;
   waitpid(child, &status, 0);

@@ -196,7 +196,7 @@ bool DownloadJob::NextDownload() {
 
 void DownloadJob::StartReceiving() {
   state_.FileInTransfer = true;
-  threads_.CreateReceiveThread(LinkPort);
+  threads_.CreateReceiveThread(LinkPort, options_.fast_transfer);
   threads_.ResumeReceiveThread();
   host_.SetProgressMax(static_cast<int>(state_.TransferData.size() / kBlockSize + 1));
 }

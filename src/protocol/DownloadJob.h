@@ -36,6 +36,8 @@ struct DownloadJobOptions {
   BuiltinFontSource builtin_fonts;
   // The watchdog's interval; tests shorten it, the program keeps 10 s.
   int watchdog_interval_ms = kWatchdogIntervalMs;
+  // Fast transfer (TransmitThread.h): no fixed pause before each wait for the display's frames.
+  bool fast_transfer = false;
 };
 
 // The job's state; window-wide, it keeps its values after a job until the next start resets them.
@@ -72,6 +74,9 @@ class DownloadJob {
   void btn_CharacterSetDownAllClick();
   // "Format": asks, then formats the flash.
   void btn_FormatClick();
+  // The fast transfer mode for the files started from now on (the window's check box).
+  void SetFastTransfer(bool fast) { options_.fast_transfer = fast; }
+  bool FastTransfer() const { return options_.fast_transfer; }
   // Ends a running job at once through its failure exit: the display back at the operator's
   // rate, the port closed, the reason shown as the failure's message. Nothing when no job runs.
   void StopJob(const WideText& reason);

@@ -35,13 +35,13 @@ class SignalOnExit {
 
 void DownloadJob::OnCommNotify() {
   SignalOnExit done(read_done_);
-  const int waiting = CommBytesWaiting(LinkPort);
-  if (waiting < 0) return;  // the port is closed or cannot be asked
-  // At most one read buffer's worth; what stays queued makes the thread's next wait end at once.
+  // CommRead asks for the bytes waiting and reads at most one read buffer's worth; what stays
+  // queued makes the thread's next wait end at once. A closed port reads nothing.
   ByteString received;
   WideText message;
-  if (waiting > 0) CommRead(LinkPort, received, message);
+  if (!CommRead(LinkPort, received, message)) return;
   TransmitSwap(received);
+  threads_.SetBytesWanted(BytesToCompleteFrame(state_.sReadBuff));
 }
 
 bool DownloadJob::TransmitSwap(const ByteString& sRead) {

@@ -8,6 +8,7 @@ namespace vistrel {
 namespace {
 
 void TraceLine(const char16_t* arrow, const ByteString& bytes) {
+  if (!DebugTraceEnabled()) return;  // a block frame's hex text is 548 characters: not for nobody
   const ByteString hex = BytesToHex(bytes);  // ASCII digits only
   DebugTrace(WideText(arrow) + WideText(hex.begin(), hex.end()));
 }

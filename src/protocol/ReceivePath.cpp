@@ -71,6 +71,14 @@ std::optional<ByteString> CutFrame(ByteString& buffer) {
   return frame;
 }
 
+size_t BytesToCompleteFrame(const ByteString& buffer) {
+  size_t whole = kShortFrameSize;
+  if (buffer.size() >= kShortFrameSize && StartsFrame(buffer)) {
+    whole = FrameLength(buffer).value_or(kShortFrameSize);
+  }
+  return whole > buffer.size() ? whole - buffer.size() : 1;
+}
+
 uint32_t FrameField(const ByteString& frame) {
   uint32_t value = 0;
   for (size_t i = kFieldOffset; i < kFieldOffset + 4 && i < frame.size(); ++i) {

@@ -30,6 +30,11 @@ enum FrameType : char {
 // front yet; the bytes that may still become one stay in the buffer.
 std::optional<ByteString> CutFrame(ByteString& buffer);
 
+// How many more bytes would complete the frame at the front of a buffer CutFrame has left: the
+// rest of a short frame's 16 bytes, or the rest of the frame whose length its header gives. At
+// least 1.
+size_t BytesToCompleteFrame(const ByteString& buffer);
+
 // Bytes 13 to 16 of a frame as a number, most significant first (a block index).
 uint32_t FrameField(const ByteString& frame);
 

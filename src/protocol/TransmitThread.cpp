@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "protocol/TransferFrames.h"
 #include "support/clock.h"
 
 namespace vistrel {
@@ -10,13 +11,19 @@ namespace {
 
 // Every wait is cut into slices of this length so that a halt or an end is seen soon.
 constexpr int kWaitSliceMs = 100;
+// Fast mode's look at the input queue while the rest of a frame arrives.
+constexpr int kRestOfFrameSliceMs = 1;
 
 }  // namespace
 
 TTransmitThread::TTransmitThread(PortHandle port, ManualResetEvent& read_done,
-                                 CommNotifyPoster post)
-    : port_(port), read_done_(read_done), post_(std::move(post)) {
-  thread_ = std::thread([this] { Execute(); });
+                                 CommNotifyPoster post, bool fast)
+    : port_(port),
+      read_done_(read_done),
+      post_(std::move(post)),
+      fast_(fast),
+      bytes_wanted_(kShortFrameSize) {
+  thread_ = std::thread([this] { fast_ ? ExecuteFast() : Execute(); });
 }
 
 TTransmitThread::~TTransmitThread() {
@@ -50,6 +57,30 @@ void TTransmitThread::Execute() {
     if (!WaitForReadDone()) continue;
     read_done_.Reset();
     PostUnlessHalted();
+  }
+}
+
+// The same waits in another order: the last notification handled first, so the bytes it reads are
+// not waited for again, then the received bytes, without the pause.
+void TTransmitThread::ExecuteFast() {
+  LowerCurrentThreadPriority();
+  while (WaitUntilRunning()) {
+    if (!WaitForReadDone()) continue;
+    if (!WaitForReceivedCharacter()) continue;
+    WaitForTheRestOfAFrame();
+    read_done_.Reset();
+    PostUnlessHalted();
+  }
+}
+
+// Until the bytes waiting complete the frame being collected, at most the default mode's pause.
+void TTransmitThread::WaitForTheRestOfAFrame() {
+  Clock& clock = CurrentClock();
+  const auto give_up = clock.Now() + std::chrono::milliseconds(kPauseMs);
+  while (IsRunning() && clock.Now() < give_up) {
+    const int waiting = CommBytesWaiting(port_);
+    if (waiting < 0 || static_cast<size_t>(waiting) >= bytes_wanted_.load()) return;
+    clock.SleepMs(kRestOfFrameSliceMs);
   }
 }
 
@@ -98,9 +129,13 @@ void TTransmitThread::PostUnlessHalted() {
 ReceiveThreads::ReceiveThreads(ManualResetEvent& read_done, CommNotifyPoster post)
     : read_done_(read_done), post_(std::move(post)) {}
 
-void ReceiveThreads::CreateReceiveThread(PortHandle port) {
+void ReceiveThreads::CreateReceiveThread(PortHandle port, bool fast) {
   current_.reset();
-  current_ = std::make_unique<TTransmitThread>(port, read_done_, post_);
+  current_ = std::make_unique<TTransmitThread>(port, read_done_, post_, fast);
+}
+
+void ReceiveThreads::SetBytesWanted(size_t bytes) {
+  if (current_) current_->SetBytesWanted(bytes);
 }
 
 void ReceiveThreads::ResumeReceiveThread() {

@@ -7,8 +7,16 @@
 //
 // The port handle is handed to the thread when it is created: the job keeps the port open while a
 // thread runs and closes it only once the thread is suspended or ended.
+//
+// Fast mode (an option of the job): the thread does not pause before each wait. It waits until
+// the window has handled the last notification, then for received bytes, and posts once the bytes
+// that would complete the frame the window is collecting have arrived, or once the same 50 ms
+// have passed since the first of them, so a slow line behaves as before. The bytes on the line
+// and their order stay the same; only the wait before reading changes.
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,7 +36,8 @@ class TTransmitThread {
   static constexpr int kPauseMs = 50;
 
   // Starts the thread halted, at the lowest priority the system grants.
-  TTransmitThread(PortHandle port, ManualResetEvent& read_done, CommNotifyPoster post);
+  TTransmitThread(PortHandle port, ManualResetEvent& read_done, CommNotifyPoster post,
+                  bool fast = false);
   // Ends the thread and waits for it (every wait inside is bounded).
   ~TTransmitThread();
   TTransmitThread(const TTransmitThread&) = delete;
@@ -37,9 +46,13 @@ class TTransmitThread {
   void Resume();
   // Once this returns the thread posts nothing until it is resumed.
   void Suspend();
+  // Fast mode: how many more bytes complete the frame the window is collecting.
+  void SetBytesWanted(size_t bytes) { bytes_wanted_ = bytes; }
 
  private:
   void Execute();
+  void ExecuteFast();
+  void WaitForTheRestOfAFrame();
   bool WaitUntilRunning();
   bool IsRunning();
   bool WaitForReceivedCharacter();
@@ -49,6 +62,8 @@ class TTransmitThread {
   const PortHandle port_;
   ManualResetEvent& read_done_;
   const CommNotifyPoster post_;
+  const bool fast_;
+  std::atomic<size_t> bytes_wanted_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool running_ = false;
@@ -62,9 +77,11 @@ class ReceiveThreads {
   ReceiveThreads(ManualResetEvent& read_done, CommNotifyPoster post);
 
   // Ends a previous thread, then creates a halted one on the port and makes it current.
-  void CreateReceiveThread(PortHandle port);
+  void CreateReceiveThread(PortHandle port, bool fast = false);
   void ResumeReceiveThread();
   void SuspendReceiveThread();
+  // Fast mode's hint, passed to the current thread (nothing when there is none).
+  void SetBytesWanted(size_t bytes);
   // Ends the current thread for good; nothing happens when there is none.
   void KillReceiveThread();
   bool HasThread() const { return current_ != nullptr; }

@@ -12,7 +12,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -96,39 +95,6 @@ void ApplyLineSettings(int fd, int baud_rate) {
   }
   tcsetattr(fd, TCSANOW, &settings);
 }
-
-// Writing to a vanished peer may raise SIGPIPE (a FIFO or socket given as a path); it must not end
-// the program. Blocks the signal on this thread for the write and swallows one that arrived.
-class SigpipeBlock {
- public:
-  SigpipeBlock() {
-    sigset_t pipe_only;
-    sigemptyset(&pipe_only);
-    sigaddset(&pipe_only, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_only, &old_mask_);
-  }
-  ~SigpipeBlock() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
-      sigset_t pipe_only;
-      sigemptyset(&pipe_only);
-      sigaddset(&pipe_only, SIGPIPE);
-      const timespec no_wait{0, 0};
-      sigtimedwait(&pipe_only, nullptr, &no_wait);
-    }
-    pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
-  }
-  SigpipeBlock(const SigpipeBlock&) = delete;
-  SigpipeBlock& operator=(const SigpipeBlock&) = delete;
-
- private:
-  sigset_t old_mask_{};
-  bool was_pending_ = false;
-};
 
 // One write; EINTR is retried (a signal before any byte went out is not a failure).
 ssize_t WriteSome(int fd, const char* data, size_t size) {
@@ -227,8 +193,9 @@ void CommSetBaudRate(PortHandle handle, int baud_rate) {
   if (handle != 0) ApplyLineSettings(ToFd(handle), baud_rate);
 }
 
+// A port is always a terminal (CommOpen refuses anything else), and a write to a terminal never
+// raises SIGPIPE: a vanished device fails the write with EIO instead.
 bool CommWrite(PortHandle handle, const ByteString& data, WideText& message) {
-  SigpipeBlock no_sigpipe;
   const int fd = ToFd(handle);
   const ssize_t n = WriteSome(fd, data.data(), data.size());
   if (n >= 0 && static_cast<size_t>(n) == data.size()) {

@@ -3,6 +3,7 @@
 // ever written to a file.
 #include "support/DebugTrace.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
@@ -24,10 +25,20 @@ TraceSink& InstalledSink() {
   return sink;
 }
 
-bool TraceToStandardError() {
+// Whether a sink is installed, readable without the lock.
+std::atomic<bool> sink_installed{false};
+
+bool ReadStandardErrorSwitch() {
   const char* value = std::getenv("VISTREL_TRACE");
   return value != nullptr && std::string_view(value) == "1";
 }
+
+std::atomic<bool>& StandardErrorSwitch() {
+  static std::atomic<bool> on{ReadStandardErrorSwitch()};
+  return on;
+}
+
+bool TraceToStandardError() { return StandardErrorSwitch().load(std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -42,7 +53,15 @@ void DebugTrace(const WideText& text) {
 
 void SetTraceSink(TraceSink sink) {
   std::lock_guard lock(TraceMutex());
+  sink_installed = static_cast<bool>(sink);
   InstalledSink() = std::move(sink);
 }
+
+bool DebugTraceEnabled() {
+  return SystemDebuggerOutputExists() || sink_installed.load(std::memory_order_relaxed) ||
+         TraceToStandardError();
+}
+
+void ReloadTraceSwitch() { StandardErrorSwitch() = ReadStandardErrorSwitch(); }
 
 }  // namespace vistrel

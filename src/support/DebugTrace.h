@@ -11,6 +11,11 @@ namespace vistrel {
 
 // An empty text sends nothing.
 void DebugTrace(const WideText& text);
+// True when a line would reach anyone (the system's debugger output, a sink, standard error), so
+// that a caller can skip building a line nobody reads.
+bool DebugTraceEnabled();
+// VISTREL_TRACE is read once, at the first line; this reads it again.
+void ReloadTraceSwitch();
 
 using TraceSink = std::function<void(const WideText& line)>;
 // Installs a sink that receives every traced line (an empty function removes it).

@@ -7,5 +7,7 @@
 namespace vistrel {
 
 void SendToSystemDebugger(const WideText& line);
+// False where the system has no debugger output (Linux).
+bool SystemDebuggerOutputExists();
 
 }  // namespace vistrel

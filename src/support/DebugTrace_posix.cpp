@@ -6,4 +6,6 @@ namespace vistrel {
 
 void SendToSystemDebugger(const WideText&) {}
 
+bool SystemDebuggerOutputExists() { return false; }
+
 }  // namespace vistrel

@@ -10,4 +10,7 @@ void SendToSystemDebugger(const WideText& line) {
   OutputDebugStringW(reinterpret_cast<const wchar_t*>(line.c_str()));
 }
 
+// A listener such as DebugView cannot be seen from here, so the output always counts as read.
+bool SystemDebuggerOutputExists() { return true; }
+
 }  // namespace vistrel

@@ -42,6 +42,7 @@ void ApplySetting(std::string_view key, std::string_view value, VistrelConfig& c
   if (EqualsIgnoringCase(key, "key_b")) config.key_b = ByteString(value);
   if (EqualsIgnoringCase(key, "iv")) config.iv = ByteString(value);
   if (EqualsIgnoringCase(key, "service_code")) config.service_code = Utf8ToWide(std::string(value));
+  if (EqualsIgnoringCase(key, "fast_transfer")) config.fast_transfer = value == "1";
 }
 
 // Applies the keys of the [vistrel] section of one INI file; a missing file changes nothing.

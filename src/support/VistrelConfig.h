@@ -3,8 +3,8 @@
 // that reveals the Download File page. Read from a shipped default file, a per-user file
 // ($XDG_CONFIG_HOME/vistrel/vistrel.ini, else ~/.config/vistrel/vistrel.ini) and the environment
 // (VISTREL_KEY_A, VISTREL_KEY_B, VISTREL_IV, VISTREL_SERVICE_CODE win over both files).
-// The files are INI text: key_a=, key_b=, iv=, service_code= under a [vistrel] section.
-// The secrets are never traced, logged, shown or written back.
+// The files are INI text: key_a=, key_b=, iv=, service_code=, fast_transfer= under a [vistrel]
+// section. The secrets are never traced, logged, shown or written back.
 
 #include <optional>
 #include <string>
@@ -18,6 +18,8 @@ struct VistrelConfig {
   ByteString key_b;
   ByteString iv;
   WideText service_code;
+  // fast_transfer=1: downloads use the fast transfer mode unless the operator says otherwise.
+  bool fast_transfer = false;
 };
 
 // Loads the configuration (cached after the first call; ReloadConfig reads it again).

@@ -2,10 +2,12 @@
 // The download jobs that drive them live with the download handlers; this file only lays them
 // out. The log pane keeps its place at 24,257, 389 x 208.
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QTextEdit>
 
+#include "support/VistrelConfig.h"
 #include "window/LayoutHelpers.h"
 #include "window/VistrelMain.h"
 
@@ -46,6 +48,12 @@ void TfrmVistrelMain::BuildDownloadFilePage() {
   btn_CharacterSetDownAll->setGeometry(288, 174, 125, 32);
   btn_Format = MakeButton("btn_Format", "Format", page);
   btn_Format->setGeometry(24, 214, 125, 32);
+  // Fast transfer: no fixed pause before each wait for the display's frames (vistrel.ini's
+  // fast_transfer sets the first state).
+  chk_FastTransfer = Named<QCheckBox>("chk_FastTransfer", page);
+  chk_FastTransfer->setText(QStringLiteral("Fast transfer"));
+  chk_FastTransfer->setGeometry(156, 214, 257, 32);
+  chk_FastTransfer->setChecked(Config().fast_transfer);
 
   redt_log = Named<QTextEdit>("redt_log", page);
   redt_log->setGeometry(24, 257, 389, 208);

@@ -3,6 +3,7 @@
 // (QtJobHost); the handlers here only pass the page's selection in and copy the job's counters
 // back into the window fields.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
@@ -139,12 +140,14 @@ void TfrmVistrelMain::ShowCharsetPreview() {
 }
 
 void TfrmVistrelMain::btn_CharacterSetDownSingleClick() {
+  download_job_->SetFastTransfer(chk_FastTransfer->isChecked());
   download_job_->btn_CharacterSetDownSingleClick(cbbCharset->currentIndex(),
                                                  pnlCharsetFilename->text().toStdString());
   MirrorJobFields();
 }
 
 void TfrmVistrelMain::btn_CharacterSetDownAllClick() {
+  download_job_->SetFastTransfer(chk_FastTransfer->isChecked());
   download_job_->btn_CharacterSetDownAllClick();
   MirrorJobFields();
 }

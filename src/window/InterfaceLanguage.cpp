@@ -27,7 +27,7 @@ struct CaptionRow {
 
 // The rows in the order they are applied; the last four (the Firmware Updates page) are set
 // after the character-set group is filled.
-const std::array<CaptionRow, 41> kCaptionTable{{
+const std::array<CaptionRow, 42> kCaptionTable{{
     {{"grp_Settings"}, "COM Settings", "串口设置"},
     {{"lab_SerialPort"}, "Serial Port:", "端口号："},
     {{"lab_BaudRate", "lab_Set_BaudRate"}, "Baud Rate:", "波特率："},
@@ -70,6 +70,7 @@ const std::array<CaptionRow, 41> kCaptionTable{{
     {{"lbl_codepage_hint_welmsg", "lbl_codepage_hint_test"},
      "(For text encoding conversion only)",
      "（仅为文本做编码转换）"},
+    {{"chk_FastTransfer"}, "Fast transfer", "快速传输"},
     {{"lbl_DevModel"}, "Device Model:", "设备型号："},
     {{"lbl_CurrentVersion"}, "Current Version:", "当前版本："},
     {{"lbl_LatestVersion"}, "Latest Version:", "最新版本："},

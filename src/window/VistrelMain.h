@@ -215,6 +215,7 @@ class TfrmVistrelMain : public QMainWindow {
   QPushButton* btn_CharacterSetDownSingle = nullptr;
   QPushButton* btn_CharacterSetDownAll = nullptr;
   QPushButton* btn_Format = nullptr;
+  QCheckBox* chk_FastTransfer = nullptr;
   QTextEdit* redt_log = nullptr;
   QLabel* img_CharsetPreview = nullptr;  // the selected font row's glyphs or the picked picture
 

@@ -219,6 +219,61 @@ INSTANTIATE_TEST_SUITE_P(DownloadJob, GluedFramesTest,
                            return info.param.name;
                          });
 
+// Fast mode changes only the wait before each read: the display receives the same bytes as in
+// the default mode, whatever the line does.
+struct FastModeCase {
+  std::string name;
+  vdisplay::Faults faults;
+  int flash_write_ms;
+};
+
+class FastModeTest : public DownloadJobFixture, public ::testing::WithParamInterface<FastModeCase> {
+ protected:
+  // What the display received, but for the handshake's random challenge.
+  ByteString WireAfterHandshake() const {
+    ByteString wire;
+    for (const auto& entry : display_->State().log) {
+      if (entry.command != "DeviceHandshake") wire += entry.bytes;
+    }
+    return wire;
+  }
+
+  // One download of the file in the mode; what the display received.
+  ByteString DownloadIn(bool fast, const std::string& file) {
+    StartDisplay(GetParam().faults, GetParam().flash_write_ms);
+    MakeJob({nullptr, kShortWatchdogMs, fast});
+    job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, file);
+    EXPECT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+    EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 1 / Failed 0]") << (fast ? "fast" : "");
+    EXPECT_EQ(Stored(AddressOf(kPositionCP850)), FileContent(1500, 8));
+    return WireAfterHandshake();
+  }
+};
+
+TEST_P(FastModeTest, SendsWhatTheDefaultModeSends) {
+  const std::string file = MakeFile(1500, 8);
+  const ByteString default_wire = DownloadIn(false, file);
+  const ByteString fast_wire = DownloadIn(true, file);
+  EXPECT_EQ(fast_wire, default_wire);
+  EXPECT_EQ(host_.log, (std::vector<LogLine>{{"CP850 [Succeed]", false}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadJob, FastModeTest,
+                         ::testing::Values(FastModeCase{"PlainLine", {}, 0},
+                                           FastModeCase{"FramesInTwoPieces", SplitFrames(), 0},
+                                           FastModeCase{"SlowFlash", {}, 30},
+                                           FastModeCase{"Noise", Noise(), 0},
+                                           FastModeCase{"RepeatedFrames",
+                                                        [] {
+                                                          vdisplay::Faults f;
+                                                          f.repeat_frames = true;
+                                                          return f;
+                                                        }(),
+                                                        0}),
+                         [](const ::testing::TestParamInfo<FastModeCase>& info) {
+                           return info.param.name;
+                         });
+
 class DownloadJobTest : public DownloadJobFixture {};
 
 TEST_F(DownloadJobTest, FirmwareIsAnnouncedWithoutAModelQueryBeforeIt) {

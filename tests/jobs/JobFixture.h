@@ -30,12 +30,14 @@ inline ByteString FileContent(size_t size, int seed) {
 
 class DownloadJobFixture : public ::testing::Test {
  protected:
-  void StartDisplay(const vdisplay::Faults& faults = {}) {
+  void StartDisplay(const vdisplay::Faults& faults = {}, int flash_write_ms = 0) {
     static int counter = 0;
+    if (display_) display_->Stop();
     vdisplay::VirtualDisplayOptions options;
     options.name = "VJOB" + std::to_string(getpid()) + "_" + std::to_string(++counter);
     options.baud_rate = kOperatorBaud;
     options.faults = faults;
+    options.flash_write_ms = flash_write_ms;
     display_ = std::make_unique<vdisplay::VirtualDisplay>(options);
     vdisplay::AddProtocolHandlers(*display_, options);
     std::string error;

@@ -89,5 +89,18 @@ TEST(ReceivePath, FrameFieldIsBigEndian) {
   EXPECT_EQ(FrameField(Frame('0', "000", ByteString("\xFF\xFF\xFF\xFE", 4))), 0xFFFFFFFEu);
 }
 
+TEST(ReceivePath, BytesToCompleteFrameCountsTheRestOfTheFrontFrame) {
+  const ByteString request = ByteString("ACT=0,L=000,") + ByteString(4, '\0');
+  const ByteString upload = ByteString("ACT=3,L=010,") + ByteString(4, '\0');  // 34 bytes in all
+  struct Case {
+    ByteString buffer;
+    size_t wanted;
+  };
+  for (const Case& c : {Case{"", 16}, Case{request.substr(0, 7), 9}, Case{upload, 18},
+                        Case{upload + "0123456789", 8}}) {
+    EXPECT_EQ(BytesToCompleteFrame(c.buffer), c.wanted) << c.buffer.size() << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace vistrel

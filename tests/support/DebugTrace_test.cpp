@@ -48,6 +48,8 @@ TEST(DebugTraceTest, StandardErrorOnlyWhenAskedFor) {
        {Case{std::nullopt, false}, Case{"0", false}, Case{"yes", false}, Case{"1", true}}) {
     ScopedEnv env;
     env.Set("VISTREL_TRACE", c.setting);
+    ReloadTraceSwitch();
+    EXPECT_EQ(DebugTraceEnabled(), c.written);
     ::testing::internal::CaptureStderr();
     DebugTrace(u"----> 0207");
     const std::string written = ::testing::internal::GetCapturedStderr();
@@ -56,6 +58,7 @@ TEST(DebugTraceTest, StandardErrorOnlyWhenAskedFor) {
       EXPECT_EQ(written, "");
     }
   }
+  ReloadTraceSwitch();  // the environment as it was
 }
 
 TEST(DebugTraceTest, LinesFromTwoThreadsArriveWhole) {

@@ -55,6 +55,15 @@ TEST_F(VistrelConfigTest, ShippedFileAloneGivesWellFormedSettings) {
   EXPECT_EQ(CheckKeySetting("key_b", config.key_b), u"");
   EXPECT_EQ(CheckKeySetting("iv", config.iv), u"");
   EXPECT_EQ(config.service_code, u"5290373");
+  EXPECT_FALSE(config.fast_transfer);
+}
+
+TEST_F(VistrelConfigTest, FastTransferOnlyForOne) {
+  for (const auto& [value, fast] : {std::pair{"1", true}, {"0", false}, {"yes", false}}) {
+    WriteUserFile(std::string("[vistrel]\nfast_transfer=") + value + "\n");
+    ReloadConfig();
+    EXPECT_EQ(Config().fast_transfer, fast) << value;
+  }
 }
 
 TEST_F(VistrelConfigTest, UserFileOverridesOnlyWhatItNames) {

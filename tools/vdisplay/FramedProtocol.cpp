@@ -94,7 +94,8 @@ HandshakeKeys KeysFromConfig() {
   return {config.key_a, config.key_b, config.iv};
 }
 
-FramedProtocolHandler::FramedProtocolHandler(HandshakeKeys keys) : keys_(std::move(keys)) {}
+FramedProtocolHandler::FramedProtocolHandler(HandshakeKeys keys, int flash_write_ms)
+    : keys_(std::move(keys)), flash_write_ms_(flash_write_ms) {}
 
 Decoded FramedProtocolHandler::Decode(const ByteString& pending, DisplayState& state,
                                       DisplayLink& link) {
@@ -312,6 +313,7 @@ Decoded FramedProtocolHandler::BlockFrame(const ByteString& frame, DisplayState&
   }
   transfer_.data += block;
   transfer_.retries = 0;
+  link.HoldQuiet(flash_write_ms_);  // the block goes into flash before the display speaks again
   if (++transfer_.next_block == transfer_.block_count) {
     CompleteTransfer(state, link);
   } else {

@@ -34,7 +34,8 @@ inline constexpr size_t kMaxWelcomeText = 256;
 
 class FramedProtocolHandler : public CommandHandler {
  public:
-  explicit FramedProtocolHandler(HandshakeKeys keys = KeysFromConfig());
+  // flash_write_ms: the display's time to write a received block before it asks for the next.
+  explicit FramedProtocolHandler(HandshakeKeys keys = KeysFromConfig(), int flash_write_ms = 0);
 
   Decoded Decode(const ByteString& pending, DisplayState& state, DisplayLink& link) override;
 
@@ -69,6 +70,7 @@ class FramedProtocolHandler : public CommandHandler {
   void CompleteTransfer(DisplayState& state, DisplayLink& link);
 
   HandshakeKeys keys_;
+  int flash_write_ms_;
   bool setup_valid_ = false;  // a download service set-up waits for its start command
   uint32_t setup_address_ = 0;
   uint32_t setup_length_ = 0;

@@ -7,8 +7,8 @@
 namespace vistrel::vdisplay {
 
 void AddProtocolHandlers(VirtualDisplay& display, const VirtualDisplayOptions& options) {
-  (void)options;
-  display.AddHandler(std::make_shared<FramedProtocolHandler>());
+  display.AddHandler(
+      std::make_shared<FramedProtocolHandler>(KeysFromConfig(), options.flash_write_ms));
 }
 
 }  // namespace vistrel::vdisplay

@@ -13,6 +13,18 @@ namespace {
 
 constexpr int kReadPollMs = 5;  // the reader's bound on each wait for the line
 constexpr size_t kReadChunk = 4096;
+constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+constexpr int kLineSliceMs = 10;  // the reader takes about this much line time at a go
+
+// How many bytes arrive in one slice of line time at the rate (at least one).
+size_t SliceBytes(int rate) {
+  return static_cast<size_t>(std::max(1, rate / kBitsPerByte * kLineSliceMs / 1000));
+}
+
+// The line time of n bytes at the rate, in microseconds.
+int64_t LineTimeUs(size_t n, int rate) {
+  return static_cast<int64_t>(n) * kBitsPerByte * 1000000 / std::max(rate, 1);
+}
 
 }  // namespace
 
@@ -40,11 +52,7 @@ bool VirtualDisplay::Start(std::string& error) {
   }
   running_ = true;
   writer_.Start(
-      pty_.Master(), clock_,
-      [this] {
-        std::lock_guard lock(mutex_);
-        return state_.baud_rate;
-      },
+      pty_.Master(), clock_, [this] { return BaudRate(); },
       [this](int baud) { SetBaudRate(baud); });
   reader_ = std::thread([this] { ReadLoop(); });
   return true;
@@ -57,6 +65,11 @@ void VirtualDisplay::Stop() {
   writer_.Stop();
   if (was_running) pty_.Close();
   changed_.notify_all();
+}
+
+int VirtualDisplay::BaudRate() const {
+  std::lock_guard lock(mutex_);
+  return state_.baud_rate;
 }
 
 DisplayState VirtualDisplay::State() const {
@@ -98,8 +111,12 @@ bool VirtualDisplay::QuietFor(std::chrono::milliseconds span) const {
   return clock_.Now() - std::chrono::nanoseconds(last_byte_ns_.load()) >= span;
 }
 
+// Takes what the tool wrote off the line a slice at a time and hands each slice on once its line
+// time has passed since the last one, so the display sees bytes no sooner than the line brings
+// them; an idle line costs no time.
 void VirtualDisplay::ReadLoop() {
   char buffer[kReadChunk];
+  std::chrono::nanoseconds line_free{0};  // when the line has delivered what was taken so far
   while (running_) {
     if (paused_) {
       clock_.SleepMs(kReadPollMs);
@@ -108,8 +125,17 @@ void VirtualDisplay::ReadLoop() {
     pollfd entry{pty_.Master(), POLLIN, 0};
     const int ready = poll(&entry, 1, kReadPollMs);
     if (ready > 0 && (entry.revents & POLLIN) != 0) {
-      const ssize_t n = read(pty_.Master(), buffer, sizeof buffer);
-      if (n > 0) TakeBytes(ByteString(buffer, static_cast<size_t>(n)));
+      const int rate = BaudRate();
+      const ssize_t n = read(pty_.Master(), buffer, std::min(sizeof buffer, SliceBytes(rate)));
+      if (n > 0) {
+        const auto now = clock_.Now();
+        line_free = std::max(line_free, now) +
+                    std::chrono::microseconds(LineTimeUs(static_cast<size_t>(n), rate));
+        const int64_t wait_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(line_free - now).count();
+        if (wait_ms > 0) clock_.SleepMs(wait_ms);
+        TakeBytes(ByteString(buffer, static_cast<size_t>(n)));
+      }
     } else if (ready > 0) {
       clock_.SleepMs(kReadPollMs);  // a hang-up or error is reported at once: do not spin on it
     }

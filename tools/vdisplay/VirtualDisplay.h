@@ -4,8 +4,10 @@
 //
 // It opens the pair, advertises the port under its name (a link in the folder of advertised
 // ports, which ListSerialPorts and CommOpen read), and runs two threads: a reader that takes the
-// bytes off the line and offers them to the chain of command handlers under the display's lock,
-// and a paced writer that sends the handlers' answers at the display's baud rate. Bytes that
+// bytes off the line no faster than the display's baud rate lets them arrive and offers them to
+// the chain of command handlers under the display's lock, and a paced writer that sends the
+// handlers' answers at the display's baud rate. A tool that writes faster than the line only
+// fills the pty's buffer, as it would fill a UART's. Bytes that
 // arrive while the tool's side of the line is set to another rate than the display's are line
 // garbage, as a real display would see them, and are logged and dropped.
 //
@@ -37,6 +39,8 @@ struct VirtualDisplayOptions {
   int baud_rate = 9600;
   std::string model;
   Faults faults;
+  // The time the display takes to write a received block into flash before it asks for the next.
+  int flash_write_ms = 0;
   // The display's own time (pacing and the idle line); nullptr: the real clock. It is not the
   // program's clock seam: a test may put the tool on virtual time while the display runs on.
   Clock* clock = nullptr;
@@ -93,6 +97,7 @@ class VirtualDisplay {
     VirtualDisplay& display_;
   };
 
+  int BaudRate() const;
   void ReadLoop();
   void TakeBytes(const ByteString& bytes);
   void CheckIdleLine();

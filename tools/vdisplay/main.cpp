@@ -30,9 +30,11 @@ constexpr const char* kUsage =
     "usage: vistrel-vdisplay [--name NAME] [--baud RATE] [--model MODEL]\n"
     "                        [--silent] [--wrong-key] [--wrong-setup-echo] [--corrupt-block]\n"
     "                        [--wrong-crc] [--noise HEX] [--stop-after-first-request]\n"
-    "                        [--dump-fonts DIR]\n"
-    "--dump-fonts DIR  after each completed download, write every font held in flash as a\n"
-    "                  picture DIR/font-ADDRESS.pbm\n";
+    "                        [--flash-write-ms MS] [--dump-fonts DIR]\n"
+    "--flash-write-ms MS  the time the display takes to write each received block into flash\n"
+    "                     before it asks for the next (default 0)\n"
+    "--dump-fonts DIR     after each completed download, write every font held in flash as a\n"
+    "                     picture DIR/font-ADDRESS.pbm\n";
 
 bool ParseRate(const std::string& text, int& rate) {
   char* end = nullptr;
@@ -53,6 +55,10 @@ bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& o
       options.name = args[++i];
     } else if (arg == "--baud" && has_value) {
       if (!ParseRate(args[++i], options.baud_rate)) return problem = "bad rate " + args[i], false;
+    } else if (arg == "--flash-write-ms" && has_value) {
+      if (!ParseRate(args[++i], options.flash_write_ms)) {
+        return problem = "bad flash write time " + args[i], false;
+      }
     } else if (arg == "--dump-fonts" && has_value) {
       dump_dir = args[++i];
     } else if (arg == "--model" && has_value) {
