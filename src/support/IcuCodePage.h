@@ -16,24 +16,32 @@ namespace vistrel {
 
 class IcuCodePage {
  public:
-  // Raises CodePageError for a code page this program does not convert with.
-  explicit IcuCodePage(int code_page);
+  // The converter of a code page, or none for a code page this program does not convert with
+  // (or one ICU cannot open).
+  static std::unique_ptr<IcuCodePage> Open(int code_page);
   ~IcuCodePage();
   IcuCodePage(const IcuCodePage&) = delete;
   IcuCodePage& operator=(const IcuCodePage&) = delete;
 
   // Characters the code page lacks become '?'. Safe to call from several threads.
   ByteString Encode(const WideText& text);
-  // Bytes the code page does not define become U+FFFD. Safe to call from several threads.
+  // Bytes the code page does not define become U+FFFD; those that only the Windows tables define
+  // (mostly private-use characters) read as there. Safe to call from several threads.
   WideText Decode(const ByteString& bytes);
 
+  // The character Windows reads a single byte as where the published tables have none (0: none).
+  char16_t WindowsOnlyCharacter(unsigned char byte) const { return windows_only_[byte]; }
+
  private:
+  IcuCodePage(int code_page, bool single_byte);
+  bool OpenConverter(const char* icu_name);
   struct ConverterCloser {
     void operator()(UConverter* converter) const;
   };
 
   void BuildSingleByteTables();
   void BuildLowRangeFix();
+  void BuildWindowsOnlyBytes();
   bool EncodeByDecomposition(char32_t c, ByteString& out) const;
   ByteString IcuEncode(const char16_t* text, size_t length);
   WideText IcuDecode(const ByteString& bytes);
@@ -50,6 +58,10 @@ class IcuCodePage {
   std::unordered_map<char16_t, unsigned char> to_byte_;
   // Double-byte pages: the character ICU gives for each byte 00-7F -> the character the byte is.
   std::array<char16_t, 128> low_fix_{};
+  // Single bytes only the Windows tables define, and back (double-byte pages; the single-byte
+  // pages have them in their tables).
+  std::array<char16_t, 256> windows_only_{};
+  std::unordered_map<char16_t, unsigned char> windows_only_byte_;
 };
 
 }  // namespace vistrel

@@ -57,6 +57,26 @@ constexpr ByteFix kByteFixes[] = {
     {864, 0xF1, 0x0651},                       // SHADDA
 };
 
+// Bytes that the published tables leave undefined and Windows reads as a character of its own:
+// mostly private-use characters, some C1 controls, and one Hebrew point. With them every byte
+// that Windows maps goes from bytes to text and back unchanged, as on Windows.
+struct WindowsOnlyByte {
+  int code_page;
+  unsigned char byte;
+  char16_t character;
+};
+constexpr WindowsOnlyByte kWindowsOnlyBytes[] = {
+    {857, 0xD5, 0xF8BB},   {857, 0xE7, 0xF8BC},  {857, 0xF2, 0xF8BD},   {864, 0x9B, 0x009B},
+    {864, 0x9C, 0x009C},   {864, 0x9F, 0x009F},  {864, 0xA6, 0xF8BE},   {864, 0xA7, 0xF8BF},
+    {864, 0xFF, 0xF8C0},   {932, 0x80, 0x0080},  {932, 0xA0, 0xF8F0},   {932, 0xFD, 0xF8F1},
+    {932, 0xFE, 0xF8F2},   {932, 0xFF, 0xF8F3},  {1253, 0xAA, 0xF8F9},  {1253, 0xD2, 0xF8FA},
+    {1253, 0xFF, 0xF8FB},  {1255, 0xCA, 0x05BA}, {1255, 0xD9, 0xF88D},  {1255, 0xDA, 0xF88E},
+    {1255, 0xDB, 0xF88F},  {1255, 0xDC, 0xF890}, {1255, 0xDD, 0xF891},  {1255, 0xDE, 0xF892},
+    {1255, 0xDF, 0xF893},  {1255, 0xFB, 0xF894}, {1255, 0xFC, 0xF895},  {1255, 0xFF, 0xF896},
+    {1257, 0xA1, 0xF8FC},  {1257, 0xA5, 0xF8FD}, {28597, 0xAE, 0xF7C5}, {28597, 0xD2, 0xF7C6},
+    {28597, 0xFF, 0xF7C7},
+};
+
 const PageInfo* FindPage(int code_page) {
   for (const auto& page : kPages) {
     if (page.code_page == code_page) return &page;
@@ -64,12 +84,18 @@ const PageInfo* FindPage(int code_page) {
   return nullptr;
 }
 
-// Undefined and malformed input decodes to U+FFFD (ICU would use U+001A for some pages).
-void WriteReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                      UConverterCallbackReason reason, UErrorCode* error) {
+// Undefined and malformed input decodes to U+FFFD (ICU would use U+001A for some pages), except
+// a single byte that Windows reads as a character of its own. The context is the IcuCodePage.
+void WriteReplacement(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
+                      int32_t length, UConverterCallbackReason reason, UErrorCode* error) {
   if (reason > UCNV_IRREGULAR) return;  // reset, close and clone need nothing
   *error = U_ZERO_ERROR;
-  const UChar replacement = kUndefined;
+  UChar replacement = kUndefined;
+  if (length == 1) {
+    const auto* page = static_cast<const IcuCodePage*>(context);
+    const char16_t windows = page->WindowsOnlyCharacter(static_cast<unsigned char>(bytes[0]));
+    if (windows != 0) replacement = windows;
+  }
   ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
 }
 
@@ -82,29 +108,43 @@ void IcuCodePage::ConverterCloser::operator()(UConverter* converter) const {
   ucnv_close(converter);
 }
 
-IcuCodePage::IcuCodePage(int code_page) : code_page_(code_page) {
+std::unique_ptr<IcuCodePage> IcuCodePage::Open(int code_page) {
   const PageInfo* page = FindPage(code_page);
-  if (page == nullptr) {
-    throw CodePageError("Unknown code page " + std::to_string(code_page));
-  }
+  if (page == nullptr) return nullptr;
+  std::unique_ptr<IcuCodePage> converter(new IcuCodePage(code_page, page->single_byte));
+  if (!converter->OpenConverter(page->icu_name)) return nullptr;
+  return converter;
+}
+
+IcuCodePage::IcuCodePage(int code_page, bool single_byte)
+    : code_page_(code_page), single_byte_(single_byte), decompose_(code_page == 1258) {}
+
+bool IcuCodePage::OpenConverter(const char* icu_name) {
   UErrorCode status = U_ZERO_ERROR;
-  converter_.reset(ucnv_open(page->icu_name, &status));
-  if (U_FAILURE(status) || !converter_) {
-    throw CodePageError("Code page " + std::to_string(code_page) +
-                        " is not available: " + u_errorName(status));
-  }
-  // Best-fit mappings as Windows uses them, and '?' for what has none: ICU's own substitutes
-  // (0x1A, 0x7F, FC FC) would reach the display as control codes or odd glyphs.
+  converter_.reset(ucnv_open(icu_name, &status));
+  if (U_FAILURE(status) || !converter_) return false;
+  // ICU's fallback mappings for characters the page lacks (e.g. fullwidth Ａ to A), and '?' for
+  // what has none: ICU's own substitutes (0x1A, 0x7F, FC FC) would reach the display as control
+  // codes or odd glyphs. Most lacking letters have no fallback in ICU's tables and become '?'
+  // (Windows writes their base letter instead).
   ucnv_setFallback(converter_.get(), true);
   ucnv_setSubstChars(converter_.get(), "?", 1, &status);
-  single_byte_ = page->single_byte;
-  decompose_ = code_page == 1258;
+  BuildWindowsOnlyBytes();
   if (single_byte_) {
     BuildSingleByteTables();
   } else {
     BuildLowRangeFix();
   }
-  ucnv_setToUCallBack(converter_.get(), WriteReplacement, nullptr, nullptr, nullptr, &status);
+  ucnv_setToUCallBack(converter_.get(), WriteReplacement, this, nullptr, nullptr, &status);
+  return U_SUCCESS(status);
+}
+
+void IcuCodePage::BuildWindowsOnlyBytes() {
+  for (const auto& entry : kWindowsOnlyBytes) {
+    if (entry.code_page != code_page_) continue;
+    windows_only_[entry.byte] = entry.character;
+    windows_only_byte_.emplace(entry.character, entry.byte);
+  }
 }
 
 IcuCodePage::~IcuCodePage() = default;
@@ -123,6 +163,9 @@ void IcuCodePage::BuildSingleByteTables() {
   }
   for (const auto& fix : kByteFixes) {
     if (fix.code_page == code_page_) to_wide_[fix.byte] = fix.published;
+  }
+  for (int b = 0x80; b < 256; ++b) {
+    if (windows_only_[b] != 0) to_wide_[b] = windows_only_[b];
   }
   for (int b = 0; b < 256; ++b) {
     if (to_wide_[b] != kUndefined) to_byte_.emplace(to_wide_[b], static_cast<unsigned char>(b));
@@ -236,13 +279,21 @@ void IcuCodePage::EncodeSingleByte(const WideText& text, ByteString& out) {
 
 void IcuCodePage::EncodeDoubleByte(const WideText& text, ByteString& out) {
   out.reserve(text.size() * 2);
+  // ASCII goes straight through (ICU's 932 swaps 1A, 1C and 7F), and so do the characters of
+  // the single bytes only Windows defines; ICU converts the runs between them.
+  const auto single_byte = [this](char16_t c) -> int {
+    if (c < 0x80) return c;
+    const auto found = windows_only_byte_.find(c);
+    return found != windows_only_byte_.end() ? found->second : -1;
+  };
   for (size_t i = 0; i < text.size();) {
-    if (text[i] < 0x80) {  // ASCII goes straight through (ICU's 932 swaps 1A, 1C and 7F)
-      out.push_back(static_cast<char>(text[i++]));
+    if (const int byte = single_byte(text[i]); byte >= 0) {
+      out.push_back(static_cast<char>(byte));
+      ++i;
       continue;
     }
     const size_t start = i;
-    while (i < text.size() && text[i] >= 0x80) ++i;
+    while (i < text.size() && single_byte(text[i]) < 0) ++i;
     out += IcuEncode(text.data() + start, i - start);
   }
 }

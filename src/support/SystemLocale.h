@@ -12,7 +12,12 @@ int SystemDefaultLanguageId();
 // Simplified Chinese, 950 Traditional Chinese, 932 Japanese, 949 Korean, 1251 Cyrillic, 1253 Greek,
 // 1254 Turkish, 1255 Hebrew, 1256 Arabic, 1257 Baltic, 1258 Vietnamese, 874 Thai, 1250 Central
 // European, otherwise 1252). On Linux from LC_ALL, LC_CTYPE, LANG (the first one set); the
-// environment variable VISTREL_ANSI_CODEPAGE (a number) overrides it.
+// environment variable VISTREL_ANSI_CODEPAGE (a number) overrides it. A code page the conversions
+// cannot serve gives 1252 (UsableAnsiCodePage).
 int SystemAnsiCodePage();
+
+// The code page itself when the code-page conversions serve it, otherwise 1252 with a line in the
+// debugger trace: an ANSI code page the program cannot convert with never stops it.
+int UsableAnsiCodePage(int code_page);
 
 }  // namespace vistrel

@@ -102,9 +102,10 @@ int SystemAnsiCodePage() {
   if (!forced.empty() && forced.find_first_not_of("0123456789") == std::string_view::npos &&
       forced.size() <= 5) {
     const int code_page = std::stoi(std::string(forced));
-    if (code_page > 0) return code_page;
+    if (code_page > 0) return UsableAnsiCodePage(code_page);
   }
-  return AnsiCodePageForLocale(FirstSetVariable({"LC_ALL", "LC_CTYPE", "LANG"}));
+  return UsableAnsiCodePage(
+      AnsiCodePageForLocale(FirstSetVariable({"LC_ALL", "LC_CTYPE", "LANG"})));
 }
 
 }  // namespace vistrel

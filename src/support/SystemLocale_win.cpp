@@ -19,10 +19,10 @@ int SystemAnsiCodePage() {
     if (!digits.empty() && digits.size() <= 5 &&
         digits.find_first_not_of("0123456789") == std::string_view::npos) {
       const int code_page = std::stoi(std::string(digits));
-      if (code_page > 0) return code_page;
+      if (code_page > 0) return UsableAnsiCodePage(code_page);
     }
   }
-  return static_cast<int>(GetACP());
+  return UsableAnsiCodePage(static_cast<int>(GetACP()));
 }
 
 }  // namespace vistrel

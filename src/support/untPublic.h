@@ -4,8 +4,7 @@
 // and from the bytes of a Windows code page (the way text reaches a display).
 //
 // The hex parsers raise HexError ("Error: not a Hex String"); HexTextToInt raises ConvertError
-// (the standard integer conversion error). The code-page conversions never fail visibly, except
-// that a code page this program does not know raises CodePageError.
+// (the standard integer conversion error). The code-page conversions never fail visibly.
 
 #include <cstdint>
 #include <stdexcept>
@@ -27,11 +26,6 @@ class ConvertError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class CodePageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 int32_t HexToInt(const ByteString& hex);
 ByteString HexToBytes(const ByteString& hex);
 ByteString BytesToHex(const ByteString& bytes);
@@ -47,7 +41,13 @@ ByteString Pkcs7Pad(const ByteString& data);
 ByteString Pkcs7Unpad(const ByteString& data);
 
 // Windows code-page conversions (the platform layer: ICU on Linux, the system on Windows).
+// Characters the code page lacks become '?'; bytes it does not define become U+FFFD on Linux and
+// the code page's default character on Windows. An empty text converts with its terminating zero
+// (one zero byte, one zero character). A code page that cannot be converted with lacks every
+// character: each character becomes '?', and so does each byte.
 ByteString WideToCodePage(const WideText& text, int code_page);
 WideText CodePageToWide(const ByteString& bytes, int code_page);
+// True when the conversions serve the code page (UTF-8, 65001, included).
+bool CodePageIsConvertible(int code_page);
 
 }  // namespace vistrel

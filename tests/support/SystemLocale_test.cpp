@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ScopedEnv.h"
+#include "support/DebugTrace.h"
 #include "support/LocaleNames.h"
 
 namespace vistrel {
@@ -79,6 +83,23 @@ TEST(SystemLocaleTest, AnsiCodePageFollowsTheLocaleUnlessOverridden) {
     env.Set("VISTREL_ANSI_CODEPAGE", ignored);
     EXPECT_EQ(SystemAnsiCodePage(), 1251) << ignored;
   }
+}
+
+TEST(SystemLocaleTest, AnAnsiCodePageThatCannotBeConvertedBecomes1252WithATraceLine) {
+  std::vector<std::string> trace;
+  SetTraceSink([&trace](const WideText& line) { trace.push_back(WideToUtf8(line)); });
+  ScopedEnv env;
+  env.Set("VISTREL_ANSI_CODEPAGE", "65001");  // UTF-8 is converted: it stays
+  EXPECT_EQ(SystemAnsiCodePage(), 65001);
+  EXPECT_TRUE(trace.empty());
+  for (const char* page : {"28579", "12345"}) {
+    env.Set("VISTREL_ANSI_CODEPAGE", page);
+    EXPECT_EQ(SystemAnsiCodePage(), 1252) << page;
+    ASSERT_FALSE(trace.empty()) << page;
+    EXPECT_EQ(trace.back(),
+              "ANSI code page " + std::string(page) + " cannot be converted; using 1252");
+  }
+  SetTraceSink({});
 }
 
 }  // namespace

@@ -3,14 +3,26 @@
 // (iconv -t IBM858 for code page 858); they were not produced by this program.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CodePageBytes.h"
+#include "catalogue/untDefine.h"
 #include "support/untPublic.h"
 
 namespace vistrel {
+
+namespace testing {
+void PrintTo(const CodePageBytes& page, std::ostream* os) { *os << page.code_page; }
+}  // namespace testing
+
 namespace {
+
+using testing::CodePageBytes;
+using testing::Hex2;
 
 using namespace std::string_literals;
 
@@ -172,13 +184,58 @@ TEST(CodePageTest, SingleByteRoundTripKeepsEveryDefinedByte) {
   }
 }
 
+// Every byte of every page, against the tables of data/codepage_bytes.txt (Python's codecs, and
+// for the bytes they leave undefined the character Windows gives them).
+class EveryByteTest : public ::testing::TestWithParam<CodePageBytes> {};
+
+TEST_P(EveryByteTest, EachByteWithACharacterRoundTrips) {
+  const CodePageBytes& page = GetParam();
+  for (int b = 0; b < 256; ++b) {
+    const std::optional<char16_t> expected = page.Expected(b);
+    if (!expected) continue;  // a lead byte: alone it is no character, on Windows either
+    const WideText text = CodePageToWide(ByteString(1, static_cast<char>(b)), page.code_page);
+    EXPECT_EQ(WideToUtf8(text), WideToUtf8(WideText(1, *expected))) << "byte " << Hex2(b);
+    EXPECT_EQ(BytesToHex(WideToCodePage(WideText(1, *expected), page.code_page)), Hex2(b))
+        << "character of byte " << Hex2(b);
+  }
+}
+
+TEST_P(EveryByteTest, ALineOfEveryByteComesBackWhole) {
+  // As a welcome line goes through a settings file: bytes to text and back in one piece.
+  const CodePageBytes& page = GetParam();
+  ByteString line;
+  for (int b = 1; b < 256; ++b) {
+    if (page.Expected(b)) line.push_back(static_cast<char>(b));
+  }
+  EXPECT_EQ(BytesToHex(WideToCodePage(CodePageToWide(line, page.code_page), page.code_page)),
+            BytesToHex(line));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryByteTest, ::testing::ValuesIn(testing::ReadCodePageBytes()),
+                         [](const auto& info) {
+                           return "CP" + std::to_string(info.param.code_page);
+                         });
+
+TEST(CodePageTest, ByteTablesCoverEveryCodePagesRowAndAnsiPage) {
+  std::set<int> covered;
+  for (const CodePageBytes& page : testing::ReadCodePageBytes()) covered.insert(page.code_page);
+  for (const auto& row : CodePages)
+    EXPECT_TRUE(covered.count(row.CodePageName)) << row.CodePageName;
+  // The ANSI code pages of the system locales, 65001 aside (UTF-8 has no byte table).
+  for (int ansi : {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+    EXPECT_TRUE(covered.count(ansi)) << ansi;
+  }
+}
+
 TEST(CodePageTest, MalformedDoubleByteInputDecodesToReplacement) {
-  // A lead byte with nothing after it, and a lead byte followed by an invalid trail byte.
+  // A lead byte with nothing after it, and a lead byte followed by a byte that is no trail byte.
   const WideText cut = CodePageToWide("A\x81"s, 936);
   ASSERT_FALSE(cut.empty());
   EXPECT_EQ(cut.front(), u'A');
   EXPECT_EQ(cut.back(), u'\uFFFD');
-  EXPECT_EQ(CodePageToWide("\xFF"s, 932).find(u'\uFFFD'), 0u);
+  EXPECT_EQ(CodePageToWide("\x81\x20"s, 932).find(u'\uFFFD'), 0u);
+  // 0xFF of 932 is no lead byte: Windows reads it as a private-use character.
+  EXPECT_EQ(CodePageToWide("\xFF"s, 932), u"\uF8F3");
 }
 
 TEST(CodePageTest, SurrogatePairIsOneLackingCharacter) {
@@ -190,17 +247,25 @@ TEST(CodePageTest, SurrogatePairIsOneLackingCharacter) {
             "a?b");  // a lone surrogate
 }
 
-TEST(CodePageTest, UnknownCodePageIsAClearError) {
-  for (int code_page : {0, -1, 28579, 65001, 12345}) {
-    try {
-      WideToCodePage(u"x", code_page);
-      ADD_FAILURE() << code_page;
-    } catch (const CodePageError& e) {
-      EXPECT_NE(std::string(e.what()).find(std::to_string(code_page)), std::string::npos);
-    }
-    EXPECT_THROW(CodePageToWide("x", code_page), CodePageError);
+TEST(CodePageTest, Utf8IsACodePage) {
+  // 65001, the ANSI code page of a system set to UTF-8.
+  const ByteString utf8 = "\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80"s;
+  EXPECT_TRUE(CodePageIsConvertible(65001));
+  EXPECT_EQ(WideToCodePage(u"\u00E9\u20AC\u4E2D\U0001F600", 65001), utf8);
+  EXPECT_EQ(CodePageToWide(utf8, 65001), u"\u00E9\u20AC\u4E2D\U0001F600");
+  EXPECT_EQ(WideToCodePage(u"", 65001), "\0"s);
+}
+
+TEST(CodePageTest, ACodePageThatCannotBeConvertedLacksEveryCharacter) {
+  // Never an exception: every character becomes the default character, and so does every byte.
+  for (int code_page : {0, -1, 28579, 12345}) {
+    EXPECT_FALSE(CodePageIsConvertible(code_page)) << code_page;
+    EXPECT_EQ(WideToCodePage(u"A\u00E9\U0001F600", code_page), "???") << code_page;
+    EXPECT_EQ(CodePageToWide("A\xE9"s, code_page), u"??") << code_page;
+    EXPECT_EQ(WideToCodePage(u"", code_page), "\0"s) << code_page;
+    EXPECT_EQ(CodePageToWide("", code_page), u"\0"s) << code_page;
   }
-  EXPECT_EQ(WideToCodePage(u"é", 1252), "\xE9"s);  // a failed page leaves the others working
+  EXPECT_EQ(WideToCodePage(u"\u00E9", 1252), "\xE9"s);  // the others go on working
 }
 
 TEST(CodePageTest, TwoThreadsConvertAtOnce) {
