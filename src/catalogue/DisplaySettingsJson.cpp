@@ -231,10 +231,19 @@ void Apply(const NotedMember& member, TDisplayInfo& record, int ansi_code_page) 
       member.key->field);
 }
 
+// The text to parse: trimmed, and refused when it starts with a byte-order mark, which the JSON
+// parser would otherwise skip (a U+FEFF read from a UTF-8 file under the ANSI code page 65001).
+std::string_view SettingsText(std::string_view utf8) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const std::string_view text = TrimCodes0To32(utf8);
+  if (text.starts_with(kByteOrderMark)) throw SettingsParseError();
+  return text;
+}
+
 }  // namespace
 
 void ParseSettingsJsonUtf8(const std::string& utf8) {
-  const std::string_view text = TrimCodes0To32(utf8);
+  const std::string_view text = SettingsText(utf8);
   if (!Json::accept(text.begin(), text.end())) throw SettingsParseError();
 }
 
@@ -242,7 +251,7 @@ void ParseSettingsJson(const WideText& json) { ParseSettingsJsonUtf8(WideToUtf8(
 
 void ReadSettingsJson(const WideText& json, TDisplayInfo& record, int ansi_code_page) {
   const std::string utf8 = WideToUtf8(json);
-  const std::string_view text = TrimCodes0To32(utf8);
+  const std::string_view text = SettingsText(utf8);
   SettingsSax sax;
   Json::sax_parse(text.begin(), text.end(), &sax);
   if (sax.parse_failed()) throw SettingsParseError();

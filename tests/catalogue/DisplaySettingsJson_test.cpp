@@ -306,6 +306,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A byte-order mark in a file read through code page 1252 arrives as three characters.
         BadTextCase{"ByteOrderMarkAsAnsiCharacters", "\xC3\xAF\xC2\xBB\xC2\xBF{\"Comm_No\":1}",
                     false},
+        // U+FEFF itself (a UTF-8 file read under the ANSI code page 65001), also after blanks.
+        BadTextCase{"ByteOrderMark", "\xEF\xBB\xBF{\"Comm_No\":1}", false},
+        BadTextCase{"ByteOrderMarkAfterBlanks", " \r\n\xEF\xBB\xBF{\"Comm_No\":1}", false},
         BadTextCase{"Truncated", R"({"Comm_No":1,"temp1":)", false},
         BadTextCase{"TruncatedString", R"({"Comm_No":1,"wel_mess1":"abc)", false},
         // The member before the fault would be applied if the text were read as it parses.
