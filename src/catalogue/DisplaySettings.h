@@ -97,8 +97,9 @@ WideText SettingsFileText(const TDisplayInfo& record, int ansi_code_page);
 WideText ReadSettingsFileText(const std::string& path, int ansi_code_page);
 // config -> config.ini, config.txt -> config.ini; config.ini stays.
 std::string FixSettingsFileName(const std::string& path);
-// Writes the text in the ANSI code page through a temporary file renamed over the target.
-// False with the file error's text when it cannot be written.
+// Writes the text in the ANSI code page to the file the path names, never half-written (see
+// ReplaceFile.h: links followed, permissions kept, a file that is not writable refused).
+// False with the file error's text when it cannot be written; the file is then unchanged.
 bool WriteSettingsFile(const std::string& path, const TDisplayInfo& record, int ansi_code_page,
                        WideText& error);
 

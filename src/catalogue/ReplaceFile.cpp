@@ -1,14 +1,32 @@
+#include "catalogue/ReplaceFile.h"
+
 #include <filesystem>
 
-#include "catalogue/ReplaceFile.h"
 #include "support/FilePaths.h"
 #include "support/untUtils.h"
 
 namespace vistrel {
 
-std::string TemporaryNameBeside(const std::string& path) {
-  const std::filesystem::path folder = PathFromUtf8(path).parent_path();
-  return Utf8FromPath(folder / (".vistrel-" + RandomText(10, false, true, true) + ".tmp"));
+namespace {
+constexpr std::string_view kPrefix = ".vistrel-";
+constexpr std::string_view kSuffix = ".tmp";
+constexpr size_t kRandomLength = 10;
+}  // namespace
+
+std::string TemporaryNameIn(const std::string& folder) {
+  const std::string name = std::string(kPrefix) +
+                           RandomText(static_cast<int>(kRandomLength), false, true, true) +
+                           std::string(kSuffix);
+  return Utf8FromPath(PathFromUtf8(folder) / name);
+}
+
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() != kPrefix.size() + kRandomLength + kSuffix.size()) return false;
+  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
+  for (const char c : name.substr(kPrefix.size(), kRandomLength)) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
 }
 
 }  // namespace vistrel
