@@ -1,6 +1,7 @@
 // The Windows build of vistrel-cli against the Linux build: for every command of the table, both
 // programs drive the same virtual display, the Linux one through the pty, the Windows one under
 // Wine through a COM port mapped to that pty; the display must receive the same bytes from both.
+// Each display code page's bytes are also shown by both, as the tables of each system say.
 //
 // Run by scripts/test-windows.sh, which names the programs and the Wine prefix:
 //   VISTREL_WINDOWS_CLI       the Windows vistrel-cli.exe
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +27,8 @@
 
 #include "ProtocolHandlers.h"
 #include "VirtualDisplay.h"
+#include "catalogue/untDefine.h"
+#include "support/CodePageBytes.h"
 #include "support/untPublic.h"
 
 namespace vistrel {
@@ -118,7 +122,7 @@ std::string Describe(const std::vector<LogEntry>& entries) {
   return text;
 }
 
-class WindowsCliTest : public testing::Test {
+class WindowsCliTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     windows_cli_ = Env("VISTREL_WINDOWS_CLI");
@@ -221,7 +225,7 @@ struct CommandCase {
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.label; }
 
 class WindowsCliBytesTest : public WindowsCliTest,
-                            public testing::WithParamInterface<CommandCase> {};
+                            public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(WindowsCliBytesTest, TheDisplayReceivesWhatTheLinuxBuildSends) {
   std::string linux_bytes, windows_bytes;
@@ -233,30 +237,105 @@ TEST_P(WindowsCliBytesTest, TheDisplayReceivesWhatTheLinuxBuildSends) {
 // Every command of the one-shot display set and of the framed protocol that the tool offers.
 INSTANTIATE_TEST_SUITE_P(
     Commands, WindowsCliBytesTest,
-    testing::Values(CommandCase{"Text", {"text", "Hello"}},
-                    CommandCase{"TextAt", {"text", "--at", "2", "5", "At row 2"}},
-                    CommandCase{"TextInCodePage", {"text", "--codepage", "WCP1252", "Price 10"}},
-                    CommandCase{"TextBeyondAscii", {"text", "--codepage", "WCP1252", "Größe 5 €"}},
-                    CommandCase{"TextCyrillic", {"text", "--codepage", "CP866", "Цена 7"}},
-                    CommandCase{"Clear", {"clear"}}, CommandCase{"ClearLine", {"clear", "--line"}},
-                    CommandCase{"Restart", {"restart"}},
-                    CommandCase{"Brightness", {"brightness", "3"}},
-                    CommandCase{"InterChar", {"interchar", "7"}},
-                    CommandCase{"InterCharEsc", {"interchar", "7", "--esc"}},
-                    CommandCase{"CodePage", {"codepage", "16"}},
-                    CommandCase{"CodePageEsc", {"codepage", "16", "--esc"}},
-                    CommandCase{"Raw", {"raw", "1B40"}}, CommandCase{"RangeA0", {"range", "A0"}},
-                    CommandCase{"Handshake", {"handshake"}}, CommandCase{"Model", {"model"}},
-                    CommandCase{"SetCommandMode", {"set-command-mode", "AUTO"}},
-                    CommandCase{"SetBaud", {"set-baud", "9600"}},
-                    CommandCase{"SetWelcome", {"set-welcome", "*** WELCOME ***", "THANK YOU"}},
-                    CommandCase{"SetWelcomeNoScroll",
-                                {"set-welcome", "--no-scroll1", "--no-scroll2", "A", "B"}},
-                    CommandCase{"SetBrightness", {"set-brightness", "2"}},
-                    CommandCase{"Format", {"format", "--yes"}},
-                    // 700 bytes: two whole blocks and a short one, through the receive thread.
-                    CommandCase{"Download", {"download", "Picture_1", "@picture"}}),
-    [](const testing::TestParamInfo<CommandCase>& info) { return info.param.label; });
+    ::testing::Values(
+        CommandCase{"Text", {"text", "Hello"}},
+        CommandCase{"TextAt", {"text", "--at", "2", "5", "At row 2"}},
+        CommandCase{"TextInCodePage", {"text", "--codepage", "WCP1252", "Price 10"}},
+        CommandCase{"TextBeyondAscii", {"text", "--codepage", "WCP1252", "Größe 5 €"}},
+        CommandCase{"TextCyrillic", {"text", "--codepage", "CP866", "Цена 7"}},
+        CommandCase{"Clear", {"clear"}}, CommandCase{"ClearLine", {"clear", "--line"}},
+        CommandCase{"Restart", {"restart"}}, CommandCase{"Brightness", {"brightness", "3"}},
+        CommandCase{"InterChar", {"interchar", "7"}},
+        CommandCase{"InterCharEsc", {"interchar", "7", "--esc"}},
+        CommandCase{"CodePage", {"codepage", "16"}},
+        CommandCase{"CodePageEsc", {"codepage", "16", "--esc"}},
+        CommandCase{"Raw", {"raw", "1B40"}}, CommandCase{"RangeA0", {"range", "A0"}},
+        CommandCase{"Handshake", {"handshake"}}, CommandCase{"Model", {"model"}},
+        CommandCase{"SetCommandMode", {"set-command-mode", "AUTO"}},
+        CommandCase{"SetBaud", {"set-baud", "9600"}},
+        CommandCase{"SetWelcome", {"set-welcome", "*** WELCOME ***", "THANK YOU"}},
+        CommandCase{"SetWelcomeNoScroll",
+                    {"set-welcome", "--no-scroll1", "--no-scroll2", "A", "B"}},
+        CommandCase{"SetBrightness", {"set-brightness", "2"}},
+        CommandCase{"Format", {"format", "--yes"}},
+        // 700 bytes: two whole blocks and a short one, through the receive thread.
+        CommandCase{"Download", {"download", "Picture_1", "@picture"}}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.label; });
+
+// The "wel_mess1: ..." line of a settings show, without the line end.
+std::string WelcomeLineOf(const std::string& output) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("wel_mess1: ")) return line;
+  }
+  return "(no wel_mess1 line in: " + output + ")";
+}
+
+std::string ShownLine(const WideText& text, const ByteString& bytes) {
+  return "wel_mess1: \"" + WideToUtf8(text) + "\" (" + std::to_string(bytes.size()) +
+         " bytes: " + BytesToHex(bytes) + ")";
+}
+
+class WindowsCliCodePageTest : public WindowsCliTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
+// Every byte of a display code page that stands for a character alone, shown by `settings show`
+// from a settings file (ANSI code page 1252, which carries every byte): each build reads the bytes
+// as the tables of support/data/codepage_bytes.txt say, the Linux build as the published table
+// (Windows' own characters where that has none), the Windows build as the system's table.
+TEST_P(WindowsCliCodePageTest, EveryByteOfThePageIsShownAsTheTablesSay) {
+  int code_page = 0;
+  int display_number = -1;
+  for (const auto& row : CodePages) {
+    if (row.DisplayName == GetParam()) {
+      code_page = row.CodePageName;
+      display_number = row.CodePageNoNew;
+    }
+  }
+  std::optional<testing::CodePageBytes> page;
+  for (auto& bytes : testing::ReadCodePageBytes()) {
+    if (bytes.code_page == code_page) page = bytes;
+  }
+  ASSERT_TRUE(page.has_value()) << GetParam();
+  ASSERT_TRUE(page->windows.has_value()) << "Wine has no table of " << code_page;
+  ByteString line;
+  WideText linux_text, windows_text;
+  for (int b = 0x20; b < 0x100; ++b) {
+    if (!(*page->windows)[b]) continue;  // a lead byte
+    line += static_cast<char>(b);
+    linux_text += *page->Expected(b);
+    windows_text += *(*page->windows)[b];
+  }
+  std::string escaped;
+  for (char c : line) escaped += (c == '"' || c == '\\') ? std::string{'\\', c} : std::string{c};
+  const fs::path file =
+      fs::temp_directory_path() / ("vistrel-compare-page-" + std::to_string(getpid()) + ".ini");
+  std::ofstream(file, std::ios::binary)
+      << "{\"Expand_Char_No\":" << display_number << ",\"wel_mess1\":\"" << escaped << "\"}";
+
+  const std::string show = " settings show " + Quoted(file.string());
+  const CommandRun on_linux = RunCommand("VISTREL_ANSI_CODEPAGE=1252 " + Quoted(linux_cli_) + show);
+  const CommandRun on_windows =
+      RunCommand("VISTREL_ANSI_CODEPAGE=1252 LC_ALL=C.UTF-8 wine " + Quoted(windows_cli_) + show);
+  fs::remove(file);
+  EXPECT_EQ(on_linux.exit_code, 0) << on_linux.output;
+  EXPECT_EQ(on_windows.exit_code, 0) << on_windows.output;
+  EXPECT_EQ(WelcomeLineOf(on_linux.output), ShownLine(linux_text, line));
+  EXPECT_EQ(WelcomeLineOf(on_windows.output), ShownLine(windows_text, line));
+}
+
+// One row per Windows code page of the CodePages table; CP858 is left out, Wine has no table
+// of it.
+INSTANTIATE_TEST_SUITE_P(CodePages, WindowsCliCodePageTest,
+                         ::testing::Values("CP437", "CP737", "CP737_S1", "CP850", "CP852", "CP857",
+                                           "CP860", "CP863", "CP864", "CP865", "CP866", "CP874",
+                                           "CP932", "CP936_GBK", "CP949", "CP950_BIG5", "WCP1250",
+                                           "WCP1251", "WCP1252", "WCP1253", "WCP1255", "WCP1256",
+                                           "WCP1257", "WCP1258"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST_F(WindowsCliTest, TheWindowsPortListShowsTheMappedPort) {
   const CommandRun ports = RunCommand("wine " + Quoted(windows_cli_) + " ports");
