@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <algorithm>
 #include <stdexcept>
 
 #include "catalogue/DisplaySettings.h"
@@ -42,6 +43,13 @@ bool IsRowOf(const Table& table, int index) {
 // The Windows code page of a CodePages row, or the system ANSI code page without a row.
 int WindowsCodePageOf(int row) {
   return IsRowOf(CodePages, row) ? CodePages[row].CodePageName : SystemAnsiCodePage();
+}
+
+// A loaded welcome line is shown whole: the edit's limit grows to the line (and is the line's
+// width again for a shorter one), so the next Save writes what was loaded.
+void ShowLoadedLine(QLineEdit* edit, const QString& text, int width) {
+  edit->setMaxLength(std::max(width, static_cast<int>(text.size())));
+  edit->setText(text);
 }
 
 }  // namespace
@@ -106,8 +114,8 @@ bool TfrmVistrelMain::ExpSettingsJSON(const WideText& JSONStr, WideText& ErrStr)
     cbb_down_CommandMode->setCurrentIndex(
         IndexOfCommandMode(CommandModes, LastRow(CommandModes), info.Comm_No));
     const int code_page = WindowsCodePageOf(rg_Down_CodePage->itemIndex());
-    edt_line1->setText(ToQ(TextOfBytes(info.wel_mess1, code_page)));
-    edt_line2->setText(ToQ(TextOfBytes(info.wel_mess2, code_page)));
+    ShowLoadedLine(edt_line1, ToQ(TextOfBytes(info.wel_mess1, code_page)), kLine1Width);
+    ShowLoadedLine(edt_line2, ToQ(TextOfBytes(info.wel_mess2, code_page)), kLine2Width);
     info.back_light_set = BrightnessLevelForBackLight(info.back_light);
     rg_brightness->setItemIndex(info.back_light_set - 1);
   } catch (const std::exception& error) {

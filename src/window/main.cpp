@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QScreen>
 #include <cstdio>
+#include <exception>
 
 #include "window/Screenshots.h"
 #include "window/VistrelApplication.h"
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
   vistrel::InstallMessageBoxPresenter(screenshots ? nullptr : &presenter);
   vistrel::QtFileDialogs dialogs;
   int result = 0;
-  {
+  // Start-up runs outside the event loop's handler: an error there is shown the same way, and
+  // the program ends with 1 instead of aborting.
+  try {
     vistrel::TfrmVistrelMain window(dialogs);
     dialogs.SetParent(&window);
     if (options.isSet(port_option) && !window.SelectPort(options.value(port_option))) {
@@ -48,6 +51,9 @@ int main(int argc, char** argv) {
       vistrel::StartScreenshots(window, options.value(screenshots_option));
     }
     result = app.exec();
+  } catch (const std::exception& error) {
+    vistrel::VistrelApplication::ShowUncaught(error);
+    result = 1;
   }
   vistrel::InstallMessageBoxPresenter(nullptr);
   return result;

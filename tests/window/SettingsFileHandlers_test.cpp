@@ -12,6 +12,8 @@
 
 #include "WindowTestSupport.h"
 #include "catalogue/DisplaySettings.h"
+#include "cli_settings/AnsiPageCases.h"
+#include "support/untUtils.h"
 #include "window/RadioGroup.h"
 
 namespace vistrel::testing {
@@ -52,7 +54,61 @@ class SettingsFileTest : public QObject {
     dialogs_.save_requests.clear();
     QVERIFY(folder_.isValid());
   }
-  void cleanup() { window_.reset(); }
+  void cleanup() {
+    window_.reset();
+    qputenv("VISTREL_ANSI_CODEPAGE", "1252");
+  }
+
+  // Every ANSI code page a system may have (UTF-8 and one nothing converts with among them):
+  // the window starts, Default Setting and Save give the default file, and a file with lines
+  // longer than the edits loads whole and is saved again byte for byte.
+  void everyAnsiCodePageLoadsAndSavesWithoutLoss_data() {
+    QTest::addColumn<int>("row");
+    for (size_t i = 0; i < AnsiPageCases().size(); ++i) {
+      QTest::newRow(AnsiPageCases()[i].label) << static_cast<int>(i);
+    }
+  }
+  void everyAnsiCodePageLoadsAndSavesWithoutLoss() {
+    QFETCH(int, row);
+    const AnsiPageCase& c = AnsiPageCases()[static_cast<size_t>(row)];
+    qputenv("VISTREL_ANSI_CODEPAGE", c.ansi_code_page);
+    window_ = MakeWindow(dialogs_);  // start-up loads the defaults in this code page
+
+    Click(window_->btn_Default);
+    const QString defaults = folder_.filePath("defaults.ini");
+    dialogs_.paths.push_back(defaults.toStdString());
+    Click(window_->btn_savesettings);
+    QCOMPARE(
+        ReadFileBytes(defaults.toStdString()),
+        SettingsFileBytes(4, 0, 0, 255, "*** LCM DISPLAY *** ",
+                          std::string("**HAVE A NICE DAY AND THANK YOU**").append(27, ' '), 5));
+
+    const QString shown = QString::fromUtf8(c.shown);
+    const std::string padding(static_cast<size_t>(25 - shown.size()), ' ');
+    const std::string line1 = c.line_bytes + padding;
+    const std::string line2(61, '*');
+    const std::string content = SettingsFileBytes(4, 0, c.display_code_page, 255, line1, line2, 5);
+    const QString loaded = folder_.filePath("loaded.ini");
+    WriteFile(loaded, QByteArray::fromStdString(content));
+    dialogs_.paths.push_back(loaded.toStdString());
+    Click(window_->btn_loadsettings);
+    QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Load Settings Success!"));
+    QCOMPARE(window_->edt_line1->text(), shown + QString::fromStdString(padding));
+    QCOMPARE(window_->edt_line2->text(), QString::fromStdString(line2));
+    QCOMPARE(window_->lbl_mess1_count->text(), QStringLiteral("25"));
+    QCOMPARE(window_->lbl_mess2_count->text(), QStringLiteral("61"));
+
+    const QString saved = folder_.filePath("saved.ini");
+    dialogs_.paths.push_back(saved.toStdString());
+    Click(window_->btn_savesettings);
+    QCOMPARE(presenter_.boxes.back().text, "Save Settings File Success:" + saved);
+    QCOMPARE(ReadFileBytes(saved.toStdString()), content);
+
+    // Loading a short line gives the edit its own limit again.
+    Click(window_->btn_Default);
+    QCOMPARE(window_->edt_line1->maxLength(), 20);
+    QCOMPARE(window_->edt_line2->maxLength(), 60);
+  }
 
   void saveThenLoadGivesTheSavedStateBack() {
     ChooseText(window_->cbb_down_CommandMode, "EPSON Esc/POS");

@@ -2,6 +2,7 @@
 // service work. Sets the current port settings as the window's start-up does (the first listed
 // port and 9600 baud unless given), then runs the named command.
 
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -132,10 +133,16 @@ int main(int argc, char** argv) {
   const CliCommand* command = FindCommand(args[static_cast<size_t>(at)]);
   if (command == nullptr) return ProgramUsage("unknown command " + args[static_cast<size_t>(at)]);
 
-  UiLanguageId = SystemDefaultLanguageId();
-  CurrentBaudRate = options.baud_rate;
-  CurrentPortName = options.port_given ? Utf8ToWide(options.port) : FirstListedPort();
-  const int code = command->run(std::vector<std::string>(args.begin() + at + 1, args.end()));
-  // An interruption let the command end its exchange (or stopped its download) first.
-  return InterruptionSignal() != 0 ? InterruptedExitCode() : code;
+  // An error no command expects ends the tool with its text and 1, never with an abort.
+  try {
+    UiLanguageId = SystemDefaultLanguageId();
+    CurrentBaudRate = options.baud_rate;
+    CurrentPortName = options.port_given ? Utf8ToWide(options.port) : FirstListedPort();
+    const int code = command->run(std::vector<std::string>(args.begin() + at + 1, args.end()));
+    // An interruption let the command end its exchange (or stopped its download) first.
+    return InterruptionSignal() != 0 ? InterruptedExitCode() : code;
+  } catch (const std::exception& error) {
+    std::cerr << "vistrel-cli: " << error.what() << "\n";
+    return kExitFailed;
+  }
 }
