@@ -7,23 +7,12 @@
 #include <cerrno>
 #include <chrono>
 
+#include "LinePacer.h"
+
 namespace vistrel::vdisplay {
 namespace {
 
-constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
-constexpr int kChunkMs = 10;      // the writer sleeps after each chunk of about this much line time
-constexpr int kWaitMs = 50;       // bound of every wait of the writer
-
-// How many bytes of line time fit into one chunk at the rate (at least one).
-size_t ChunkBytes(int rate) {
-  return static_cast<size_t>(std::max(1, rate / kBitsPerByte * kChunkMs / 1000));
-}
-
-// The line time of n bytes at the rate, rounded up to whole milliseconds.
-int64_t LineTimeMs(size_t n, int rate) {
-  const int64_t bits = static_cast<int64_t>(n) * kBitsPerByte * 1000;
-  return (bits + rate - 1) / std::max(rate, 1);
-}
+constexpr int kWaitMs = 50;  // bound of every wait of the writer
 
 }  // namespace
 
@@ -77,7 +66,10 @@ bool PacedWriter::Busy() const {
   return writing_ || !queue_.empty();
 }
 
+// Each chunk goes to the tool once the line has carried it (LinePacer.h), so the tool reads the
+// display's bytes no sooner than a real line would bring them.
 void PacedWriter::Run() {
+  LinePacer line(*clock_);
   std::unique_lock lock(mutex_);
   while (!stop_) {
     if (queue_.empty()) {
@@ -103,13 +95,13 @@ void PacedWriter::Run() {
     const int rate = rate_();
     lock.lock();
     if (stop_ || queue_.empty()) continue;
-    const size_t n = std::min(ChunkBytes(rate), queue_.front().bytes.size());
+    const size_t n = std::min(SliceBytes(rate), queue_.front().bytes.size());
     ByteString chunk = queue_.front().bytes.substr(0, n);
     queue_.front().bytes.erase(0, n);
     if (queue_.front().bytes.empty()) queue_.pop_front();
     lock.unlock();
+    line.Pass(chunk.size(), rate);
     WriteAll(chunk);
-    clock_->SleepMs(LineTimeMs(chunk.size(), rate));
     lock.lock();
   }
   writing_ = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "LinePacer.h"
 #include "Screen.h"
 
 namespace vistrel::vdisplay {
@@ -13,18 +14,6 @@ namespace {
 
 constexpr int kReadPollMs = 5;  // the reader's bound on each wait for the line
 constexpr size_t kReadChunk = 4096;
-constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
-constexpr int kLineSliceMs = 10;  // the reader takes about this much line time at a go
-
-// How many bytes arrive in one slice of line time at the rate (at least one).
-size_t SliceBytes(int rate) {
-  return static_cast<size_t>(std::max(1, rate / kBitsPerByte * kLineSliceMs / 1000));
-}
-
-// The line time of n bytes at the rate, in microseconds.
-int64_t LineTimeUs(size_t n, int rate) {
-  return static_cast<int64_t>(n) * kBitsPerByte * 1000000 / std::max(rate, 1);
-}
 
 }  // namespace
 
@@ -111,12 +100,11 @@ bool VirtualDisplay::QuietFor(std::chrono::milliseconds span) const {
   return clock_.Now() - std::chrono::nanoseconds(last_byte_ns_.load()) >= span;
 }
 
-// Takes what the tool wrote off the line a slice at a time and hands each slice on once its line
-// time has passed since the last one, so the display sees bytes no sooner than the line brings
-// them; an idle line costs no time.
+// Takes what the tool wrote off the line a slice at a time and hands each slice on once the line
+// has carried it, so the display sees bytes no sooner than the line brings them.
 void VirtualDisplay::ReadLoop() {
   char buffer[kReadChunk];
-  std::chrono::nanoseconds line_free{0};  // when the line has delivered what was taken so far
+  LinePacer line(clock_);
   while (running_) {
     if (paused_) {
       clock_.SleepMs(kReadPollMs);
@@ -128,12 +116,7 @@ void VirtualDisplay::ReadLoop() {
       const int rate = BaudRate();
       const ssize_t n = read(pty_.Master(), buffer, std::min(sizeof buffer, SliceBytes(rate)));
       if (n > 0) {
-        const auto now = clock_.Now();
-        line_free = std::max(line_free, now) +
-                    std::chrono::microseconds(LineTimeUs(static_cast<size_t>(n), rate));
-        const int64_t wait_ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(line_free - now).count();
-        if (wait_ms > 0) clock_.SleepMs(wait_ms);
+        line.Pass(static_cast<size_t>(n), rate);
         TakeBytes(ByteString(buffer, static_cast<size_t>(n)));
       }
     } else if (ready > 0) {

@@ -1,0 +1,41 @@
+// The virtual display's line time on virtual time: slices take their bytes' line time, a burst
+// adds up to its exact line time whatever the rounding of each wait, and an idle line starts
+// afresh.
+
+#include "LinePacer.h"
+
+#include <gtest/gtest.h>
+
+#include "support/clock.h"
+
+namespace vistrel::vdisplay {
+namespace {
+
+TEST(LinePacer, SlicesCarryAboutTenMillisecondsOfLineTime) {
+  EXPECT_EQ(SliceBytes(9600), 9u);
+  EXPECT_EQ(SliceBytes(115200), 115u);
+  EXPECT_EQ(SliceBytes(300), 1u);
+}
+
+TEST(LinePacer, ABurstTakesItsExactLineTime) {
+  VirtualClock clock;
+  LinePacer line(clock);
+  // 16 slices of 9 bytes at 9600 baud: 144 bytes, 1440 bits, 150 ms. Rounding each wait up on
+  // its own would make it 160 ms.
+  for (int i = 0; i < 16; ++i) line.Pass(9, 9600);
+  EXPECT_GE(clock.TotalSleptMs(), 150);
+  EXPECT_LE(clock.TotalSleptMs(), 151);
+}
+
+TEST(LinePacer, AnIdleLineStartsAfresh) {
+  VirtualClock clock;
+  LinePacer line(clock);
+  line.Pass(115, 115200);  // 9.98 ms
+  clock.Advance(std::chrono::seconds(1));
+  const int64_t before = clock.TotalSleptMs();
+  line.Pass(16, 115200);  // 1.39 ms after now, not after the last slice
+  EXPECT_EQ(clock.TotalSleptMs() - before, 2);
+}
+
+}  // namespace
+}  // namespace vistrel::vdisplay
