@@ -47,13 +47,20 @@ WideText NumberedMessage(int step, int code) {
   return Utf8ToWide(std::to_string(step) + ": " + std::to_string(code));
 }
 
-// A bare name is an advertised virtual port or a device under /dev; a name with '/' is a path.
-std::string ResolvePortPath(const WideText& port_name) {
+// Where a port name leads: a bare name is an advertised virtual port or a device under /dev; a
+// name with '/' is a path.
+struct ResolvedPort {
+  std::string path;             // empty: no port
+  std::string advertised_name;  // set when the path came from a running virtual display
+};
+
+ResolvedPort ResolvePortPath(const WideText& port_name) {
   const std::string name = WideToUtf8(port_name);
   if (name.empty() || name.find('\0') != std::string::npos) return {};
-  if (name.find('/') != std::string::npos) return name;
+  if (name.find('/') != std::string::npos) return {name, ""};
   const std::string advertised = AdvertisedPortPath(name);
-  return advertised.empty() ? "/dev/" + name : advertised;
+  if (advertised.empty()) return {"/dev/" + name, ""};
+  return {advertised, name};
 }
 
 class UniqueFd {
@@ -148,14 +155,20 @@ int CommLastOpenError() { return last_open_errno; }
 
 uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
   if (handle != 0) return kCommAlreadyOpen;
-  const std::string path = ResolvePortPath(port_name);
-  if (path.empty()) {
+  const ResolvedPort port = ResolvePortPath(port_name);
+  if (port.path.empty()) {
     last_open_errno = ENOENT;
     return kCommOpenFailed;
   }
-  UniqueFd fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd fd(open(port.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     last_open_errno = errno;  // ENOENT absent, EBUSY held exclusively, EACCES no permission
+    return kCommOpenFailed;
+  }
+  // The display may have ended between the look-up and the open, and its pty number gone to
+  // another program's terminal: only a name still held by its owner after the open is our port.
+  if (!port.advertised_name.empty() && AdvertisedPortPath(port.advertised_name) != port.path) {
+    last_open_errno = ENOENT;
     return kCommOpenFailed;
   }
   // TIOCEXCL alone does not keep out a second opener with CAP_SYS_ADMIN (root), so the advisory

@@ -15,6 +15,7 @@
 #include <future>
 #include <thread>
 
+#include "Pty.h"
 #include "VirtualDisplayFixture.h"
 #include "serial/PortDirectory.h"
 #include "support/DebugTrace.h"
@@ -376,14 +377,25 @@ class ListSerialPortsTest : public ::testing::Test {
     if (has_device) fs::create_directories(root_ / "class/tty" / name / "device");
     if (uart_type != nullptr) std::ofstream(root_ / "class/tty" / name / "type") << uart_type;
   }
+  // A name this process advertises, as a running virtual display does.
   void AddAdvertised(const std::string& name, const std::string& target) {
+    std::string error;
+    adverts_.push_back(std::make_unique<AdvertisedPort>());
+    ASSERT_TRUE(adverts_.back()->Advertise(name, target, error)) << error;
+  }
+  // The link a display leaves behind when it ends without clean-up (SIGKILL): no owner holds it.
+  void AddDeadDisplaysLink(const std::string& name, const std::string& target) {
     std::string error;
     ASSERT_TRUE(EnsureAdvertisedPortsDir(error)) << error;
     fs::create_symlink(target, fs::path(AdvertisedPortsDir()) / name);
   }
+  bool LinkExists(const std::string& name) {
+    return fs::exists(fs::symlink_status(fs::path(AdvertisedPortsDir()) / name));
+  }
 
   fs::path root_;
   std::string saved_runtime_;
+  std::vector<std::unique_ptr<AdvertisedPort>> adverts_;
 };
 
 TEST_F(ListSerialPortsTest, ListsDevicesAndLiveAdvertisedPortsSortedIgnoringCase) {
@@ -392,7 +404,8 @@ TEST_F(ListSerialPortsTest, ListsDevicesAndLiveAdvertisedPortsSortedIgnoringCase
   AddTty("ttyS0", true, "0");  // a legacy port without a chip
   AddTty("ttyS1", true, "4");  // a 16550A
   AddAdvertised("VPORT", "/dev/null");
-  AddAdvertised("GONE", "/nonexistent/pts/99");  // its display ended without cleaning up
+  AddDeadDisplaysLink("GONE", "/nonexistent/pts/99");  // its pty is gone too
+  AddDeadDisplaysLink("REUSED", "/dev/null");          // its pty number went to another program
 
   std::vector<WideText> list{u"old"};
   WideText message;
@@ -405,7 +418,7 @@ TEST_F(ListSerialPortsTest, ListsDevicesAndLiveAdvertisedPortsSortedIgnoringCase
 
 TEST_F(ListSerialPortsTest, NothingToListFailsAndLeavesTheListAlone) {
   AddTty("tty0", false);
-  AddAdvertised("GONE", "/nonexistent/pts/99");
+  AddDeadDisplaysLink("GONE", "/nonexistent/pts/99");
   std::vector<WideText> list{u"COM9"};
   WideText message;
   EXPECT_FALSE(ListSerialPorts(list, message));
@@ -414,10 +427,52 @@ TEST_F(ListSerialPortsTest, NothingToListFailsAndLeavesTheListAlone) {
 }
 
 TEST_F(ListSerialPortsTest, AStaleAdvertisedNameIsNotOpened) {
-  AddAdvertised("GONE", "/nonexistent/pts/99");
+  AddDeadDisplaysLink("GONE", "/nonexistent/pts/99");
   PortHandle handle = 0;
   EXPECT_EQ(CommOpen(handle, u"GONE", 9600), kCommOpenFailed);
   EXPECT_EQ(handle, 0);
+}
+
+// The case that matters: the dead display's link leads to a live terminal of another program.
+// Listing and opening both refuse the name and remove it; a new display may take it.
+TEST_F(ListSerialPortsTest, ADeadDisplaysNameIsRemovedAndNeverOpened) {
+  vdisplay::Pty other_terminal;  // a pty pair of this process, standing for another program's
+  std::string error;
+  ASSERT_TRUE(other_terminal.Open(9600, error)) << error;
+  AddDeadDisplaysLink("K1", other_terminal.SlavePath());
+  EXPECT_EQ(AdvertisedPortPath("K1"), "");
+  EXPECT_FALSE(LinkExists("K1"));
+
+  AddDeadDisplaysLink("K2", other_terminal.SlavePath());
+  PortHandle handle = 0;
+  EXPECT_EQ(CommOpen(handle, u"K2", 9600), kCommOpenFailed);
+  EXPECT_EQ(handle, 0);
+  EXPECT_FALSE(LinkExists("K2"));
+
+  AddDeadDisplaysLink("K3", other_terminal.SlavePath());
+  std::vector<WideText> list;
+  WideText message;
+  ListSerialPorts(list, message);
+  EXPECT_THAT(list, ::testing::Not(::testing::Contains(u"K3")));
+  EXPECT_FALSE(LinkExists("K3"));
+
+  AddDeadDisplaysLink("K1", other_terminal.SlavePath());
+  AddAdvertised("K1", "/dev/null");  // a new display takes the name over
+  EXPECT_EQ(AdvertisedPortPath("K1"), "/dev/null");
+}
+
+TEST_F(ListSerialPortsTest, ANameIsLiveWhileItsOwnerHoldsItAndGoneAfterward) {
+  AddAdvertised("LIVE", "/dev/null");
+  AdvertisedPort twin;
+  std::string error;
+  EXPECT_FALSE(twin.Advertise("LIVE", "/dev/zero", error));
+  EXPECT_THAT(error, ::testing::HasSubstr("running already"));
+  EXPECT_EQ(AdvertisedPortPath("LIVE"), "/dev/null");
+
+  adverts_.back()->Withdraw();
+  EXPECT_EQ(AdvertisedPortPath("LIVE"), "");
+  EXPECT_FALSE(LinkExists("LIVE"));
+  EXPECT_FALSE(fs::exists(fs::path(AdvertisedOwnersDir()) / "LIVE"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "WindowTestSupport.h"
+#include "serial/PortDirectory.h"
 #include "serial/PortHandles.h"
 #include "window/RadioGroup.h"
 
@@ -47,25 +48,30 @@ struct BoxAnswerer {
 };
 
 // A machine whose ports are exactly the given names: an empty device tree and a private
-// runtime folder advertising each name (linked to /dev/null, which always exists).
+// runtime folder where this process advertises each name (linked to /dev/null, which always
+// exists), as a running virtual display would. A stale name is a link whose owner is gone.
 class FakePorts {
  public:
-  explicit FakePorts(const QStringList& names) {
+  explicit FakePorts(const QStringList& names, const QStringList& stale = {}) {
     setenv("VISTREL_SYSFS_ROOT", QDir(sysfs_.path()).absolutePath().toLocal8Bit().constData(), 1);
     setenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit().constData(), 1);
-    const std::filesystem::path ports =
-        std::filesystem::path(runtime_.path().toStdString()) / "vistrel" / "ports";
-    std::filesystem::create_directories(ports);
-    std::filesystem::permissions(ports.parent_path(), std::filesystem::perms::owner_all);
-    std::filesystem::permissions(ports, std::filesystem::perms::owner_all);
     for (const QString& name : names) {
-      std::filesystem::create_symlink("/dev/null", ports / name.toStdString());
+      std::string error;
+      adverts_.push_back(std::make_unique<AdvertisedPort>());
+      if (!adverts_.back()->Advertise(name.toStdString(), "/dev/null", error)) {
+        qWarning("cannot advertise %s: %s", qPrintable(name), error.c_str());
+      }
+    }
+    for (const QString& name : stale) {
+      std::filesystem::create_symlink(
+          "/dev/null", std::filesystem::path(AdvertisedPortsDir()) / name.toStdString());
     }
   }
 
  private:
   QTemporaryDir sysfs_;
   QTemporaryDir runtime_;
+  std::vector<std::unique_ptr<AdvertisedPort>> adverts_;
 };
 
 QString SelectedText(QObject* control) {
@@ -259,6 +265,17 @@ class VistrelMainTest : public QObject {
     QVERIFY(CurrentPortName.empty());
     QCOMPARE(SelectedText(window->cbb_down_CommandMode),
              QStringLiteral("AUTO"));  // start-up went on
+  }
+
+  // A virtual display that ended without clean-up left its link, which now leads to a device of
+  // another program (here /dev/null): its name is not offered.
+  void thePortListLeavesOutADeadDisplaysName() {
+    ports_ = std::make_unique<FakePorts>(QStringList{"COM1"}, QStringList{"GHOST"});
+    auto window = MakeWindow(dialogs_);
+    QCOMPARE(window->cbb_SerialPort->count(), 1);
+    QCOMPARE(window->cbb_SerialPort->itemText(0), QStringLiteral("COM1"));
+    QVERIFY(!std::filesystem::exists(
+        std::filesystem::symlink_status(std::filesystem::path(AdvertisedPortsDir()) / "GHOST")));
   }
 
   void portBarChangesTheCurrentSettings() {

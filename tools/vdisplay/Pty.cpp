@@ -9,7 +9,6 @@
 #include <cstring>
 #include <utility>
 
-#include "serial/PortDirectory.h"
 #include "serial/TermiosRates.h"
 
 namespace vistrel::vdisplay {
@@ -81,33 +80,6 @@ int Pty::PeerBaudRate() const {
   termios settings{};
   if (slave_.Get() < 0 || tcgetattr(slave_.Get(), &settings) != 0) return 0;
   return SpeedToRate(cfgetospeed(&settings));
-}
-
-bool PortAdvert::Create(const std::string& name, const std::string& target, std::string& error) {
-  Remove();
-  if (name.empty() || name.find('/') != std::string::npos) {
-    error = "a display name must not be empty or contain '/'";
-    return false;
-  }
-  if (!EnsureAdvertisedPortsDir(error)) return false;
-  const std::string link = AdvertisedPortsDir() + "/" + name;
-  if (!AdvertisedPortPath(name).empty()) {
-    error = "a display named " + name + " is running already";
-    return false;
-  }
-  unlink(link.c_str());  // a stale link of a display that ended without removing it
-  if (symlink(target.c_str(), link.c_str()) != 0) {
-    error = SystemError("cannot advertise " + link);
-    return false;
-  }
-  link_path_ = link;
-  return true;
-}
-
-void PortAdvert::Remove() {
-  if (link_path_.empty()) return;
-  unlink(link_path_.c_str());
-  link_path_.clear();
 }
 
 }  // namespace vistrel::vdisplay

@@ -43,21 +43,4 @@ class Pty {
   std::string slave_path_;
 };
 
-// The display's name as a link to its pty in the folder of advertised ports; removed with the
-// object.
-class PortAdvert {
- public:
-  PortAdvert() = default;
-  ~PortAdvert() { Remove(); }
-  PortAdvert(const PortAdvert&) = delete;
-  PortAdvert& operator=(const PortAdvert&) = delete;
-
-  bool Create(const std::string& name, const std::string& target, std::string& error);
-  void Remove();
-  const std::string& LinkPath() const { return link_path_; }
-
- private:
-  std::string link_path_;
-};
-
 }  // namespace vistrel::vdisplay

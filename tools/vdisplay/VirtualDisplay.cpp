@@ -35,7 +35,7 @@ void VirtualDisplay::AddHandler(std::shared_ptr<CommandHandler> handler) {
 bool VirtualDisplay::Start(std::string& error) {
   if (running_) return true;
   if (!pty_.Open(options_.baud_rate, error)) return false;
-  if (!advert_.Create(options_.name, pty_.SlavePath(), error)) {
+  if (!advert_.Advertise(options_.name, pty_.SlavePath(), error)) {
     pty_.Close();
     return false;
   }
@@ -49,7 +49,7 @@ bool VirtualDisplay::Start(std::string& error) {
 
 void VirtualDisplay::Stop() {
   const bool was_running = running_.exchange(false);
-  advert_.Remove();
+  advert_.Withdraw();
   if (reader_.joinable()) reader_.join();
   writer_.Stop();
   if (was_running) pty_.Close();

@@ -3,13 +3,13 @@
 // (a person can watch what the tool sends) and as the tool's test peer.
 //
 // It opens the pair, advertises the port under its name (a link in the folder of advertised
-// ports, which ListSerialPorts and CommOpen read), and runs two threads: a reader that takes the
-// bytes off the line no faster than the display's baud rate lets them arrive and offers them to
-// the chain of command handlers under the display's lock, and a paced writer that sends the
-// handlers' answers at the display's baud rate. A tool that writes faster than the line only
-// fills the pty's buffer, as it would fill a UART's. Bytes that
-// arrive while the tool's side of the line is set to another rate than the display's are line
-// garbage, as a real display would see them, and are logged and dropped.
+// ports, which ListSerialPorts and CommOpen read, bound to this process by its owner lock), and
+// runs two threads: a reader that takes the bytes off the line no faster than the display's baud
+// rate lets them arrive and offers them to the chain of command handlers under the display's
+// lock, and a paced writer that sends the handlers' answers at the display's baud rate. A tool
+// that writes faster than the line only fills the pty's buffer, as it would fill a UART's. Bytes
+// that arrive while the tool's side of the line is set to another rate than the display's are
+// line garbage, as a real display would see them, and are logged and dropped.
 //
 // The one-shot commands are built in. Handlers added with AddHandler (the framed protocol) are
 // offered the bytes first, in the order added.
@@ -30,6 +30,7 @@
 #include "OneShotHandler.h"
 #include "PacedWriter.h"
 #include "Pty.h"
+#include "serial/PortDirectory.h"
 #include "support/clock.h"
 
 namespace vistrel::vdisplay {
@@ -109,7 +110,7 @@ class VirtualDisplay {
   SystemClock system_clock_;
   Clock& clock_;
   Pty pty_;
-  PortAdvert advert_;
+  AdvertisedPort advert_;
   PacedWriter writer_;
   Link link_{*this};
 

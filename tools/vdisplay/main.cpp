@@ -1,5 +1,6 @@
 // vistrel-vdisplay: plays a customer display on a pseudo-terminal, advertised under its name, and
-// shows its two rows in the terminal whenever they change. Ends on SIGINT or SIGTERM.
+// shows its two rows in the terminal whenever they change. Ends on SIGINT, SIGTERM or SIGHUP (its
+// terminal closed), withdrawing its name.
 
 #include <signal.h>
 #include <unistd.h>
@@ -94,6 +95,7 @@ void InstallStopHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);  // the terminal it runs in was closed
 }
 
 // Writes a picture of every font the display holds in flash into dir.
