@@ -92,8 +92,14 @@ void ReadSettingsJson(const WideText& json, TDisplayInfo& record, int ansi_code_
 // The settings file's text: the nine members, four-blank indent, CR LF, no final line break.
 // Welcome lines are read as characters of the given ANSI code page.
 WideText SettingsFileText(const TDisplayInfo& record, int ansi_code_page);
-// A settings file's bytes read as text of the ANSI code page; empty when the file is empty or
-// cannot be read.
+// A settings file is well under 1 KiB; a file larger than this is refused before it is read.
+inline constexpr uintmax_t kSettingsFileSizeLimit = 1024 * 1024;
+inline constexpr char16_t kSettingsFileTooLarge[] =
+    u"Load Settings Error! The file is larger than 1 MiB; a settings file is well under 1 KiB.";
+// True when the file is larger than kSettingsFileSizeLimit (its size is looked up, not read).
+bool SettingsFileTooLarge(const std::string& path);
+// A settings file's bytes read as text of the ANSI code page; empty when the file is empty, too
+// large or cannot be read.
 WideText ReadSettingsFileText(const std::string& path, int ansi_code_page);
 // config -> config.ini, config.txt -> config.ini; config.ini stays.
 std::string FixSettingsFileName(const std::string& path);

@@ -113,7 +113,14 @@ bool WriteSettingsFile(const std::string& path, const TDisplayInfo& record, int 
   return false;
 }
 
+bool SettingsFileTooLarge(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
+  return !ec && size > kSettingsFileSizeLimit;  // no size (missing, a folder): not read anyway
+}
+
 WideText ReadSettingsFileText(const std::string& path, int ansi_code_page) {
+  if (SettingsFileTooLarge(path)) return {};
   return AnsiText(ReadFileBytes(path), ansi_code_page);
 }
 

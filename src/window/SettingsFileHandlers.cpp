@@ -158,6 +158,10 @@ void TfrmVistrelMain::btn_loadsettingsClick() {
   const std::optional<std::string> chosen =
       dialogs_.OpenFile({kSettingsFilter, QString(), QString()});
   if (!chosen) return;
+  if (SettingsFileTooLarge(*chosen)) {
+    ShowMessageBox(kSettingsFileTooLarge, kBoxIconWarning);
+    return;
+  }
   // A file of no bytes (or one that cannot be read) gives an empty text.
   const WideText text = ReadSettingsFileText(*chosen, SystemAnsiCodePage());
   if (text.empty()) {

@@ -531,8 +531,24 @@ TEST(ReadSettingsFileTextTest, InvalidUtf8InAnAnsiFileComesBackAsTheSameBytes) {
   EXPECT_EQ(record.wel_mess1, "\xC3\x28\xFF");
 }
 
-// Most of the file is the value of a key the reader does not know, so the whole text is
-// converted and parsed while only the named members are kept.
+// A settings file is well under 1 KiB: up to 1 MiB is read, one byte more is refused unread.
+TEST(ReadSettingsFileTextTest, FilesUpToOneMebibyteAreRead) {
+  SettingsFolder folder;
+  const std::string object = "{\"Comm_No\":9}";
+  const std::string at_limit = folder.File("limit.ini");
+  WriteBytes(at_limit, object + std::string(kSettingsFileSizeLimit - object.size(), ' '));
+  const std::string over = folder.File("over.ini");
+  WriteBytes(over, object + std::string(kSettingsFileSizeLimit - object.size() + 1, ' '));
+
+  EXPECT_FALSE(SettingsFileTooLarge(at_limit));
+  EXPECT_EQ(ReadSettingsFileText(at_limit, kWindows1252).size(), kSettingsFileSizeLimit);
+  EXPECT_TRUE(SettingsFileTooLarge(over));
+  EXPECT_TRUE(ReadSettingsFileText(over, kWindows1252).empty());
+  EXPECT_FALSE(SettingsFileTooLarge(folder.File("missing.ini")));
+}
+
+// A 50 MB file is refused unread; the same text, most of it the value of a key the reader does
+// not know, is still read by the JSON reader, which keeps only the named members.
 TEST(ReadSettingsFileTextTest, FiftyMegabyteFile) {
   SettingsFolder folder;
   const std::string path = folder.File("big.ini");
@@ -540,13 +556,14 @@ TEST(ReadSettingsFileTextTest, FiftyMegabyteFile) {
   const std::string head =
       "{\"Comm_No\":9,\"main_str\":\"" + std::string(1u << 20, 'M') + "\",\"notes\":\"";
   const std::string tail = "\",\"temp1\":3}";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << head << std::string(kFileBytes - head.size() - tail.size(), 'A') << tail;
-  }
+  const std::string text = head + std::string(kFileBytes - head.size() - tail.size(), 'A') + tail;
+  WriteBytes(path, text);
   ASSERT_EQ(fs::file_size(path), kFileBytes);
+  EXPECT_TRUE(SettingsFileTooLarge(path));
+  EXPECT_TRUE(ReadSettingsFileText(path, kWindows1252).empty());
+
   TDisplayInfo record;
-  ReadSettingsJson(ReadSettingsFileText(path, kWindows1252), record, kWindows1252);
+  ReadSettingsJson(Utf8ToWide(text), record, kWindows1252);
   EXPECT_EQ(record.Comm_No, 9);
   EXPECT_EQ(record.temp1, 3);
   EXPECT_EQ(record.main_str, std::string(1u << 20, 'M'));

@@ -227,6 +227,10 @@ class SettingsFileTest : public QObject {
     QTest::newRow("only blanks") << QByteArray("   \r\n") << false << "Parsing failed!";
     QTest::newRow("empty file") << QByteArray() << false << "Load Settings Error!";
     QTest::newRow("missing file") << QByteArray() << true << "Load Settings Error!";
+    // Valid JSON that the blanks make larger than any settings file: refused unread.
+    QTest::newRow("larger than 1 MiB")
+        << QByteArray(R"({"Comm_No":1})") + QByteArray(1024 * 1024, ' ') << false
+        << QString::fromUtf16(kSettingsFileTooLarge);
   }
   void loadFailuresAreReported() {
     QFETCH(QByteArray, content);
