@@ -54,6 +54,15 @@ int CommBytesWaiting(PortHandle handle);
 // The receive thread's wait (its own wait, not shared with any read).
 bool CommWaitReceive(PortHandle handle, int timeout_ms);
 
+// Whether the serial layer can set a port to the rate at all. CommOpen and CommSetBaudRate leave a
+// port at its old rate when it does not take the requested one, so callers that take a rate from
+// the user check it first. On Linux a rate termios names; on Windows any positive rate (the
+// driver decides when the port is opened).
+bool CommBaudRateSupported(int baud_rate);
+// The rates CommBaudRateSupported takes, in increasing order, for a message; empty when any
+// positive rate is taken.
+std::vector<int> CommSupportedBaudRates();
+
 // The system's error code of this thread's last failed CommOpen (errno on POSIX, GetLastError on
 // Windows; 0 after a success): lets a caller tell a permission problem from an absent or busy
 // port, which share code 2.

@@ -153,6 +153,17 @@ void TraceReadError(int error) {
 
 int CommLastOpenError() { return last_open_errno; }
 
+bool CommBaudRateSupported(int baud_rate) {
+  speed_t ignored = B0;
+  return RateToSpeed(baud_rate, ignored);
+}
+
+std::vector<int> CommSupportedBaudRates() {
+  std::vector<int> rates;
+  for (const auto& [rate, speed] : kTermiosRates) rates.push_back(rate);
+  return rates;
+}
+
 uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
   if (handle != 0) return kCommAlreadyOpen;
   const ResolvedPort port = ResolvePortPath(port_name);

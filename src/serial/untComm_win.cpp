@@ -136,6 +136,12 @@ void SetCommWriteFileForTesting(WriteFileFunction function) {
 
 int CommLastOpenError() { return last_open_error; }
 
+// Windows drivers take rates of their own choosing (most USB adapters any rate); only the open
+// port could tell, so every positive rate passes here.
+bool CommBaudRateSupported(int baud_rate) { return baud_rate > 0; }
+
+std::vector<int> CommSupportedBaudRates() { return {}; }
+
 uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
   if (handle != 0) return kCommAlreadyOpen;
   const WideText path = u"\\\\.\\" + port_name;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "ProtocolHandlers.h"
 #include "TerminalView.h"
 #include "VirtualDisplay.h"
+#include "serial/TermiosRates.h"
 #include "support/untPublic.h"
 
 namespace {
@@ -37,12 +39,29 @@ constexpr const char* kUsage =
     "--dump-fonts DIR     after each completed download, write every font held in flash as a\n"
     "                     picture DIR/font-ADDRESS.pbm\n";
 
-bool ParseRate(const std::string& text, int& rate) {
+// A whole number from 1 to 4000000.
+bool ParsePositive(const std::string& text, int& number) {
   char* end = nullptr;
+  errno = 0;
   const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || value <= 0 || value > 4000000) return false;
-  rate = static_cast<int>(value);
+  if (text.empty() || *end != '\0' || errno != 0 || value <= 0 || value > 4000000) return false;
+  number = static_cast<int>(value);
   return true;
+}
+
+// A rate the line can be set to; the pty would stay at its old rate for any other.
+bool ParseRate(const std::string& text, int& rate, std::string& problem) {
+  int value = 0;
+  speed_t speed = B0;
+  if (ParsePositive(text, value) && vistrel::RateToSpeed(value, speed)) {
+    rate = value;
+    return true;
+  }
+  problem = "--baud: a line does not take " + text + " baud; it takes one of";
+  for (const auto& [number, constant] : vistrel::kTermiosRates) {
+    problem += " " + std::to_string(number);
+  }
+  return false;
 }
 
 // The options; false (with a reason) on a usage error.
@@ -55,9 +74,9 @@ bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& o
     if (arg == "--name" && has_value) {
       options.name = args[++i];
     } else if (arg == "--baud" && has_value) {
-      if (!ParseRate(args[++i], options.baud_rate)) return problem = "bad rate " + args[i], false;
+      if (!ParseRate(args[++i], options.baud_rate, problem)) return false;
     } else if (arg == "--flash-write-ms" && has_value) {
-      if (!ParseRate(args[++i], options.flash_write_ms)) {
+      if (!ParsePositive(args[++i], options.flash_write_ms)) {
         return problem = "bad flash write time " + args[i], false;
       }
     } else if (arg == "--dump-fonts" && has_value) {
