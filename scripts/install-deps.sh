@@ -8,7 +8,7 @@ set -euo pipefail
 install_windows_packages() {
   local windows_packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-    wine wine64 googletest nlohmann-json3-dev cmake ninja-build
+    wine wine64 googletest nlohmann-json3-dev libcli11-dev cmake ninja-build
   )
   local missing=() p
   for p in "${windows_packages[@]}"; do
@@ -41,7 +41,7 @@ fi
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-  libssl-dev libicu-dev nlohmann-json3-dev libfreetype-dev fonts-dejavu-core
+  libssl-dev libicu-dev nlohmann-json3-dev libcli11-dev libfreetype-dev fonts-dejavu-core
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth fonts-wqy-microhei
 )

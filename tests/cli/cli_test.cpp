@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "VirtualDisplayFixture.h"
 #include "cli/CliRunner.h"
 #include "serial/untComm.h"
@@ -76,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"text", "--codepage", "cp936_gbk", "\xE4\xB8\xAD\xE6\x96\x87"},
                  B({0xD6, 0xD0, 0xCE, 0xC4})},
         WireCase{"EmptyTextIsOneZeroByte", {"text", ""}, B({0x00})},
+        WireCase{"TextAfterDoubleDashMayLookLikeAnOption", {"text", "--", "--at"}, "--at"},
+        WireCase{"OptionsMayFollowTheText",
+                 {"text", "ABC", "--at", "1", "3"},
+                 B({0x1F, 0x24, 3, 1}) + "ABC"},
         WireCase{"TextLongerThan40", {"text", std::string(45, 'x')}, std::string(40, 'x')},
         WireCase{"Clear", {"clear"}, B({0x0C})},
         WireCase{"ClearLine", {"clear", "--line"}, B({0x18})},
@@ -143,24 +149,99 @@ TEST_P(CliUsageTest, ExitsTwoWithTheUsageAndSendsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CliUsageTest,
     ::testing::Values(
-        UsageCase{"NoCommand", {}, "usage: vistrel-cli [--port NAME] [--baud RATE] COMMAND"},
+        UsageCase{
+            "NoCommand", {}, "usage: vistrel-cli [--port NAME] [--baud RATE] [--version] COMMAND"},
         UsageCase{"UnknownCommand", {"dance"}, "usage: vistrel-cli [--port NAME]"},
         UsageCase{"UnknownOption", {"--speed", "3", "clear"}, "usage: vistrel-cli [--port NAME]"},
         UsageCase{"BadBaud", {"--baud", "fast", "clear"}, "usage: vistrel-cli [--port NAME]"},
         UsageCase{"BrightnessTooHigh", {"brightness", "5"}, "brightness LEVEL"},
         UsageCase{"BrightnessZero", {"brightness", "0"}, "brightness LEVEL"},
         UsageCase{"BrightnessMissing", {"brightness"}, "brightness LEVEL"},
-        UsageCase{"TextMissing", {"text"}, "text [--at ROW COLUMN] [--codepage NAME] TEXT"},
+        UsageCase{"TextMissing", {"text"}, "text [--at ROW COLUMN] [--codepage NAME] [--] TEXT"},
+        UsageCase{"TextColumnOff", {"text", "--at", "1", "21", "X"}, "text [--at ROW COLUMN]"},
+        UsageCase{"TwoTexts", {"text", "A", "B"}, "text [--at ROW COLUMN]"},
+        UsageCase{"BaudThePortDoesNotTake", {"--baud", "12345", "clear"}, "clear [--line]"},
         UsageCase{"TextRowOff", {"text", "--at", "3", "1", "X"}, "text [--at ROW COLUMN]"},
         UsageCase{"TextAtIncomplete", {"text", "--at", "1"}, "text [--at ROW COLUMN]"},
         UsageCase{"UnknownCodePage", {"text", "--codepage", "CP999", "X"}, "text [--at ROW"},
         UsageCase{"RawNotHex", {"raw", "0G"}, "raw HEX"},
         UsageCase{"RangeUnknown", {"range", "30"}, "range 20|40|60|80|A0|C0|E0"},
-        UsageCase{"InterCharTooBig", {"interchar", "256"}, "interchar NUMBER [--esc]"},
-        UsageCase{"CodePageNegative", {"codepage", "-1"}, "codepage NUMBER [--esc]"},
+        UsageCase{"InterCharTooBig", {"interchar", "256"}, "interchar [--esc] [--] NUMBER"},
+        UsageCase{"CodePageNegative", {"codepage", "-1"}, "codepage [--esc] [--] NUMBER"},
+        UsageCase{"CodePageOctalLooking", {"codepage", "0o7"}, "codepage [--esc] [--] NUMBER"},
         UsageCase{"ClearExtra", {"clear", "now"}, "clear [--line]"},
         UsageCase{"RestartExtra", {"restart", "1"}, "restart"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, ABaudRateThePortDoesNotTakeIsRefusedWithTheRatesItTakes) {
+  const CliRun run = RunCli(WithPort({"--baud", "12345", "text", "HI"}));
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("does not take 12345 baud"));
+  EXPECT_THAT(run.err, ::testing::HasSubstr("19200"));
+  ExpectNothingReceived();
+}
+
+// ---- Help and version -------------------------------------------------------------------------
+
+TEST(CliHelpTest, HelpGoesToStandardOutputWithTheExitCodesAndExitsZero) {
+  for (const char* flag : {"--help", "-h"}) {
+    const CliRun run = RunCli({flag});
+    EXPECT_EQ(run.exit_code, 0) << flag;
+    EXPECT_EQ(run.err, "") << flag;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("usage: vistrel-cli [--port NAME] [--baud RATE]"));
+    for (const char* row :
+         {"  0    success\n", "  1    the display operation failed", "  2    usage error\n",
+          "  3    the setting was sent, but the display was not verified", "  129  interrupted",
+          "  130  interrupted", "  143  interrupted", "  141  the standard output was closed"}) {
+      EXPECT_THAT(run.out, ::testing::HasSubstr(row)) << flag;
+    }
+    EXPECT_THAT(run.out, ::testing::HasSubstr("download-fonts"));
+  }
+}
+
+// Every command has help of its own: its usage line and examples, on standard output.
+TEST(CliHelpTest, EveryCommandHasItsOwnHelpWithExamples) {
+  const std::vector<std::vector<std::string>> commands = {{"ports"},
+                                                          {"text"},
+                                                          {"clear"},
+                                                          {"restart"},
+                                                          {"brightness"},
+                                                          {"interchar"},
+                                                          {"codepage"},
+                                                          {"raw"},
+                                                          {"range"},
+                                                          {"handshake"},
+                                                          {"model"},
+                                                          {"set-command-mode"},
+                                                          {"set-baud"},
+                                                          {"set-welcome"},
+                                                          {"set-brightness"},
+                                                          {"format"},
+                                                          {"settings", "default"},
+                                                          {"settings", "show"},
+                                                          {"settings", "write"},
+                                                          {"apply"},
+                                                          {"download"},
+                                                          {"download-fonts"}};
+  for (std::vector<std::string> args : commands) {
+    std::string name;
+    for (const auto& word : args) name += (name.empty() ? "" : " ") + word;
+    args.push_back("--help");
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exit_code, 0) << name;
+    EXPECT_THAT(run.out,
+                ::testing::HasSubstr("usage: vistrel-cli [--port NAME] [--baud RATE] " + name))
+        << name;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("examples:\n  vistrel-cli")) << name;
+  }
+}
+
+TEST(CliHelpTest, VersionIsTheProgramsVersion) {
+  const CliRun run = RunCli({"--version"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, std::string("vistrel-cli ") + VISTREL_PROJECT_VERSION + "\n");
+  EXPECT_EQ(run.err, "");
+}
 
 // ---- Device failures --------------------------------------------------------------------------
 
@@ -242,6 +323,14 @@ TEST_F(CliPortsTest, PortsListsOneNameALine) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   // The display's name is "TEST_...": between the two in text order, ignoring case.
   EXPECT_EQ(run.out, "COM1\n" + display_->Name() + "\nttyUSB0\n");
+}
+
+TEST_F(CliPortsTest, PortsAsJson) {
+  fs::create_directories(root_ / "class/tty/ttyUSB0/device");
+  const CliRun run = RunCli({"ports", "--json"}, Env());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const nlohmann::json answer = nlohmann::json::parse(run.out);
+  EXPECT_EQ(answer, (nlohmann::json{{"ports", {display_->Name(), "ttyUSB0"}}}));
 }
 
 TEST_F(CliPortsTest, WithoutPortTheFirstListedPortIsUsed) {

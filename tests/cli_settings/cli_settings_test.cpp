@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "VirtualDisplayFixture.h"
 #include "catalogue/DisplaySettings.h"
 #include "cli/CliRunner.h"
@@ -137,6 +139,54 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Settings key \"back_light\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CliSettingsTest, ShowAsJson) {
+  SettingsFolder folder;
+  const std::string file = folder.Write("s.ini", "{\"Comm_No\":1,\"wel_mess1\":\"Caf\xE9\"}");
+  const CliRun run = RunCli({"settings", "show", "--json", file});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const nlohmann::json record = nlohmann::json::parse(run.out);
+  EXPECT_EQ(record.at("Comm_No"), 1);
+  EXPECT_EQ(record.at("back_light"), 5);
+  EXPECT_EQ(record.at("back_light_set"), 2);
+  // CP437 (the default display code page) reads the byte E9 as the Greek capital theta.
+  EXPECT_EQ(record.at("wel_mess1"), (nlohmann::json{{"text", "Caf\xCE\x98"}, {"hex", "436166E9"}}));
+  EXPECT_EQ(record.size(), 30u);  // every field of the record
+}
+
+// A settings file is well under 1 KiB: a larger one than 1 MiB is refused before it is read,
+// however valid its text.
+TEST(CliSettingsTest, AFileLargerThanOneMebibyteIsRefused) {
+  SettingsFolder folder;
+  const std::string file =
+      folder.Write("big.ini", "{\"Comm_No\":1}" + std::string((1u << 20) + 1, ' '));
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"settings", "show", file},
+           {"settings", "write", folder.File("out.ini"), "--from", file},
+           {"--port", "/dev/vistrel-no-such-port", "apply", file}}) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exit_code, 1) << args[1];
+    EXPECT_THAT(run.err, HasSubstr("larger than 1 MiB")) << args[1];
+    EXPECT_THAT(run.err, ::testing::Not(HasSubstr("handshake"))) << args[1];
+  }
+}
+
+// The name must say which file to write: an empty name or a folder is a usage error, and no
+// hidden ".ini" file appears.
+TEST(CliSettingsTest, WriteRefusesAnEmptyNameOrAFolder) {
+  SettingsFolder folder;
+  fs::create_directory(folder.File("shop"));
+  for (const std::string& name : {std::string(), folder.File("some") + "/", folder.File("shop"),
+                                  folder.File("."), folder.File("..")}) {
+    const CliRun run = RunCli({"settings", "write", name});
+    EXPECT_EQ(run.exit_code, 2) << name;
+    EXPECT_THAT(run.err, HasSubstr("usage: vistrel-cli [--port NAME] [--baud RATE] settings write"))
+        << name;
+    EXPECT_EQ(run.out, "") << name;
+  }
+  EXPECT_FALSE(fs::exists(folder.File(".ini")));
+  EXPECT_FALSE(fs::exists(folder.File("shop/.ini")));
+}
+
 TEST(CliSettingsTest, UsageErrors) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"settings"},
@@ -188,6 +238,57 @@ TEST(CliApplyTest, StopsAtTheFirstFailure) {
   EXPECT_THAT(run.err, HasSubstr("command mode: "));
   EXPECT_THAT(run.err, ::testing::Not(HasSubstr("baud rate: ")));
   EXPECT_EQ(run.out, "");
+}
+
+// apply keeps the rules of the single setting commands: each value a member of its table, each
+// welcome line no longer than its field. A value outside them is refused, naming the key, and
+// nothing at all is sent (not even the handshake).
+struct RefusedValue {
+  const char* name;
+  std::string members;
+  const char* key;
+};
+
+class CliApplyRefusesTest : public ::testing::TestWithParam<RefusedValue> {};
+
+TEST_P(CliApplyRefusesTest, NamesTheKeyAndSendsNothing) {
+  testing::TestDisplay display;
+  ASSERT_TRUE(display.started()) << display.error();
+  SettingsFolder folder;
+  const std::string file = folder.Write("apply.ini", "{" + GetParam().members + "}");
+  const CliRun run = RunCli({"--port", display->Name(), "apply", file});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.err, HasSubstr(std::string("Settings key \"") + GetParam().key + "\""));
+  EXPECT_THAT(run.err, HasSubstr("nothing was sent"));
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(display->WaitFor([](const auto& s) { return !s.log.empty(); },
+                                std::chrono::milliseconds(300)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CliApplyRefusesTest,
+    ::testing::Values(
+        RefusedValue{"BaudRateCode7", "\"Baud_Rate\":7", "Baud_Rate"},
+        RefusedValue{"BaudRateMinusOne", "\"Baud_Rate\":-1", "Baud_Rate"},
+        RefusedValue{"CharacterSet250", "\"Char_No\":250", "Char_No"},
+        RefusedValue{"CodePage251", "\"Expand_Char_No\":251", "Expand_Char_No"},
+        RefusedValue{"CommandMode14", "\"Comm_No\":14", "Comm_No"},
+        RefusedValue{"Line1Of21", "\"wel_mess1\":\"" + std::string(21, 'x') + "\"", "wel_mess1"},
+        RefusedValue{"Line2Of100000", "\"wel_mess2\":\"" + std::string(100000, 'x') + "\"",
+                     "wel_mess2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliApplyTest, LinesAtTheirWidthInADoubleByteCodePageGoOut) {
+  testing::TestDisplay display;
+  ASSERT_TRUE(display.started()) << display.error();
+  SettingsFolder folder;
+  // 20 characters of CP936 are 40 bytes; the ANSI code page of the file is 936 here.
+  const std::string line(40, '\xD6');
+  const std::string file = folder.Write(
+      "apply.ini", "{\"Expand_Char_No\":25,\"Char_No\":0,\"wel_mess1\":\"" + line + "\"}");
+  const CliRun run = RunCli({"--port", display->Name(), "apply", file},
+                            "LANG=zh_CN.UTF-8 VISTREL_ANSI_CODEPAGE=936");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
 }
 
 TEST(CliApplyTest, UnknownCommandModeIsRefusedBeforeSending) {

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
 #include "LinkFixture.h"
 #include "VirtualDisplayFixture.h"
 #include "cli/CliRunner.h"
@@ -140,23 +143,129 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const DisplayState& s) { return s.brightness == 3; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProtocolCliTest, SettingGoesOnWhenTheHandshakeFails) {
+// The window's handshake failure text as a terminal shows it: line breaks for its carriage
+// returns, and no "Click OK to continue." line.
+std::string TerminalHandshakeText(const std::string& reason) {
+  return reason +
+         "\n\nCustomer monitor handshake failed. There may be the following reasons:\n"
+         "1. The customer display model is not supported\n"
+         "2. Wrong connection of serial port cable \n"
+         "3. RX pin is not connected to the serial port \n"
+         "4. Communication baud rate does not match \n";
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A display that fails the check, each way it can: the setting still goes out (the window's
+// carry-on rule), but the command is no success: exit 3, the reason once on standard error.
+struct UnverifiedCase {
+  const char* name;
+  Faults faults;
+  std::vector<std::string> extra;  // before the command
+  const char* reason;
+};
+
+class ProtocolCliUnverifiedTest : public ProtocolCliTest,
+                                  public ::testing::WithParamInterface<UnverifiedCase> {};
+
+TEST_P(ProtocolCliUnverifiedTest, TheSettingGoesOutAndTheCommandExitsThree) {
+  Start(GetParam().faults);
+  std::vector<std::string> args = GetParam().extra;
+  args.insert(args.end(), {"set-brightness", "3"});
+  const CliRun run = Run(args);
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Occurrences(run.err, "Customer monitor handshake failed."), 1u) << run.err;
+  EXPECT_THAT(run.err, ::testing::HasSubstr(TerminalHandshakeText(GetParam().reason)));
+  EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("Click OK")));
+  EXPECT_THAT(run.err, ::testing::HasSubstr("was not verified"));
+  if (GetParam().extra.empty()) {
+    EXPECT_EQ(StateAfter("SetBrightness").brightness, 3);
+  } else {  // sent at the tool's rate, it reaches the display as garbage
+    EXPECT_EQ(StateAfter("line garbage").log.back().command, "line garbage");
+  }
+}
+
+Faults WrongKey() {
+  Faults faults;
+  faults.wrong_key = true;
+  return faults;
+}
+Faults Silent() {
   Faults faults;
   faults.silent = true;
-  Start(faults);
-  const CliRun run = Run({"set-baud", "19200"});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.err.find("Check failed : Time out !"), std::string::npos) << run.err;
-  EXPECT_EQ(StateAfter("SetDisplayBaudRate").baud_code, 1);
+  return faults;
 }
+Faults Babbling() {
+  Faults faults;
+  faults.babble = ByteString("\x55\xAA\x00\x13", 4);
+  return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ProtocolCliUnverifiedTest,
+    ::testing::Values(UnverifiedCase{"WrongKey", WrongKey(), {}, "Check failed !"},
+                      UnverifiedCase{"Silence", Silent(), {}, "Check failed : Time out !"},
+                      UnverifiedCase{"BabblingLine", Babbling(), {}, "Check failed !"},
+                      UnverifiedCase{
+                          "WrongBaudRate", {}, {"--baud", "19200"}, "Check failed : Time out !"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every command that sets something after the handshake ends the same way.
+class ProtocolCliUnverifiedCommandTest
+    : public ProtocolCliTest,
+      public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(ProtocolCliUnverifiedCommandTest, ExitsThreeAfterAWrongKey) {
+  Start(WrongKey());
+  std::vector<std::string> args = GetParam();
+  const std::string file = "/tmp/vistrel-unverified-" + std::to_string(getpid()) + ".ini";
+  if (args.front() == "apply") {
+    std::ofstream(file) << "{\"Comm_No\":1}";
+    args.push_back(file);
+  }
+  const CliRun run = Run(args);
+  std::remove(file.c_str());
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_EQ(run.out, "");  // no "Done!"
+  EXPECT_EQ(Occurrences(run.err, "Customer monitor handshake failed."), 1u) << run.err;
+  EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("Click OK")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ProtocolCliUnverifiedCommandTest,
+                         ::testing::Values(std::vector<std::string>{"set-command-mode", "AUTO"},
+                                           std::vector<std::string>{"set-baud", "9600"},
+                                           std::vector<std::string>{"set-welcome", "A", "B"},
+                                           std::vector<std::string>{"set-brightness", "1"},
+                                           std::vector<std::string>{"apply"}));
 
 TEST_F(ProtocolCliTest, SettingOnAMissingPortFailsWithTheOpenText) {
   const CliRun run = RunCli({"--port", "/nonexistent/vistrel-port", "set-command-mode", "AUTO"});
   EXPECT_EQ(run.exit_code, 1);
   // The handshake's failure first, then the command's own.
-  std::string handshake_text = WideToUtf8(HandshakeFailureMessage(u" Error opening serial port!"));
-  std::replace(handshake_text.begin(), handshake_text.end(), '\r', '\n');
-  EXPECT_EQ(run.err, handshake_text + "\n Error opening serial port!\n");
+  EXPECT_EQ(run.err,
+            TerminalHandshakeText(" Error opening serial port!") + " Error opening serial port!\n");
+}
+
+// One command through the rows of the exit-code table.
+TEST_F(ProtocolCliTest, TheExitCodeTableRowByRow) {
+  Start();
+  EXPECT_EQ(Run({"set-brightness", "2"}).exit_code, 0);
+  EXPECT_EQ(RunCli({"--port", "/nonexistent/vistrel-port", "brightness", "2"}).exit_code, 1);
+  EXPECT_EQ(Run({"set-brightness", "9"}).exit_code, 2);
+  (*display_)->SetFaults(WrongKey());
+  EXPECT_EQ(Run({"set-brightness", "2"}).exit_code, 3);
+}
+
+TEST_F(ProtocolCliTest, ModelAsJson) {
+  Start({}, "VT-G320A1");
+  const CliRun run = Run({"model", "--json"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out), (nlohmann::json{{"model", "VT-G320A1"}}));
 }
 
 TEST_F(ProtocolCliTest, FormatNeedsConfirmation) {

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+
+#include "serial/untComm.h"
+#include "support/types.h"
+#include "support/untPublic.h"
 
 namespace vistrel::cli {
 
@@ -18,23 +23,74 @@ bool ParseNumber(const std::string& text, long min, long max, long& value) {
   return true;
 }
 
-bool TakeFlag(std::vector<std::string>& args, const std::string& flag) {
-  const auto end = std::remove(args.begin(), args.end(), flag);
-  const bool found = end != args.end();
-  args.erase(end, args.end());
-  return found;
+CLI::Validator NumberIn(long min, long max) {
+  const std::string range = std::to_string(min) + " to " + std::to_string(max);
+  return CLI::Validator(
+      [=](std::string& value) {
+        long number = 0;
+        if (!ParseNumber(value, min, max, number)) {
+          return value + " is not a whole number from " + range + " (decimal, or hex with 0x)";
+        }
+        value = std::to_string(number);
+        return std::string();
+      },
+      "");
 }
 
-bool TakeOption(std::vector<std::string>& args, const std::string& option, size_t count,
-                std::vector<std::string>& values, bool& found) {
-  const auto at = std::find(args.begin(), args.end(), option);
-  found = at != args.end();
-  if (!found) return true;
-  const size_t index = static_cast<size_t>(at - args.begin());
-  if (args.size() - index - 1 < count) return false;
-  values.assign(args.begin() + index + 1, args.begin() + index + 1 + count);
-  args.erase(args.begin() + index, args.begin() + index + 1 + count);
-  return true;
+CLI::Validator OneOf(std::vector<std::string> names, const std::string& what) {
+  return CLI::Validator(
+      [names, what](std::string& value) {
+        for (const auto& name : names) {
+          if (!EqualIgnoringCase(name, value)) continue;
+          value = name;
+          return std::string();
+        }
+        return "unknown " + what + " " + value + " (one of " + JoinNames(names) + ")";
+      },
+      "");
+}
+
+CLI::Validator AtMostCharacters(size_t count) {
+  return CLI::Validator(
+      [count](std::string& value) {
+        const size_t length = Utf8ToWide(value).size();
+        if (length <= count) return std::string();
+        return "holds " + std::to_string(length) + " characters, at most " + std::to_string(count) +
+               " fit";
+      },
+      "at most " + std::to_string(count) + " characters");
+}
+
+CLI::Validator HexBytes() {
+  return CLI::Validator(
+      [](std::string& value) {
+        try {
+          HexToBytes(value);
+        } catch (const HexError&) {
+          return value + " is not hexadecimal digits, two a byte";
+        }
+        return std::string();
+      },
+      "");
+}
+
+CLI::Validator PortBaudRate() {
+  return CLI::Validator(
+      [](std::string& value) {
+        long rate = 0;
+        if (ParseNumber(value, 1, INT_MAX, rate) && CommBaudRateSupported(static_cast<int>(rate))) {
+          value = std::to_string(rate);
+          return std::string();
+        }
+        std::vector<std::string> rates;
+        for (const int supported : CommSupportedBaudRates()) {
+          rates.push_back(std::to_string(supported));
+        }
+        return "the serial port does not take " + value + " baud" +
+               (rates.empty() ? std::string(" (a positive whole number)")
+                              : "; it takes one of " + JoinNames(rates));
+      },
+      "");
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
@@ -42,6 +98,12 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return std::tolower(static_cast<unsigned char>(x)) ==
            std::tolower(static_cast<unsigned char>(y));
   });
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const auto& name : names) joined += (joined.empty() ? "" : ", ") + name;
+  return joined;
 }
 
 }  // namespace vistrel::cli

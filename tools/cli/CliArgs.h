@@ -1,6 +1,9 @@
 #pragma once
-// Small helpers the command files share to read their arguments.
+// The checks the commands put on their arguments (CLI11 validators): each refuses a value with a
+// readable reason, which the parser reports as a usage error, and some turn the value into the
+// form the command reads (a number into decimal, a name into the table's spelling).
 
+#include <CLI/CLI.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,14 +12,20 @@ namespace vistrel::cli {
 
 // A whole decimal number, or hexadecimal with 0x, within [min, max].
 bool ParseNumber(const std::string& text, long min, long max, long& value);
-// Removes every occurrence of the flag from the arguments; true when there was one.
-bool TakeFlag(std::vector<std::string>& args, const std::string& flag);
-// Removes the option and the count values after it; false when it is there without enough values.
-// Found tells whether it was there.
-bool TakeOption(std::vector<std::string>& args, const std::string& option, size_t count,
-                std::vector<std::string>& values, bool& found);
+// The same as a validator; the value becomes the number in decimal.
+CLI::Validator NumberIn(long min, long max);
+// One of the names, in any case; the value becomes the name as the list spells it.
+CLI::Validator OneOf(std::vector<std::string> names, const std::string& what);
+// UTF-8 text of at most that many characters (counted as the window's edit fields count them).
+CLI::Validator AtMostCharacters(size_t count);
+// Hexadecimal digits, two a byte.
+CLI::Validator HexBytes();
+// A baud rate the serial port can be set to.
+CLI::Validator PortBaudRate();
 
 // Names given on the command line (code pages, catalogue rows, command modes) match in any case.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
+// "a, b, c"
+std::string JoinNames(const std::vector<std::string>& names);
 
 }  // namespace vistrel::cli

@@ -1,41 +1,100 @@
 #pragma once
-// The command-line tool's commands. Each command file registers its commands with a static
-// RegisterCliCommand object; main() parses the common options (--port, --baud), sets the current
-// port settings as the window's start-up does, and dispatches by name.
+// The command-line tool's commands. main() builds the command line (CLI11) with the common
+// options, and each command file adds its commands to it through a CommandTable; after parsing,
+// main() sets the current port settings as the window's start-up does and runs the one command
+// that was given.
 //
-// Exit codes: 0 success, 1 the device operation failed (its message on standard error), 2 a usage
-// error (with the usage text).
+// Exit codes, the same table as in --help and the README:
+//   0    success
+//   1    the display operation failed (its reason on standard error)
+//   2    usage error (its reason and the command's usage on standard error)
+//   3    the setting was sent, but the display was not verified: the handshake failed and, as in
+//        the window, the setting went out all the same
+//   129, 130, 143  interrupted by SIGHUP, SIGINT or SIGTERM (Interruption.h)
+//   141  the standard output was closed during a download
 
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "support/types.h"
 
 namespace vistrel::cli {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNotVerified = 3;
 
-struct CliCommand {
-  std::string name;
-  std::string usage;  // "text [--at ROW COLUMN] [--codepage NAME] TEXT"
-  std::string help;   // one line
-  int (*run)(const std::vector<std::string>& args);  // the arguments after the command name
+// The exit-code table as --help shows it.
+extern const char kExitCodeHelp[];
+// What comes before every command's own usage.
+inline constexpr char kProgramUsage[] = "vistrel-cli [--port NAME] [--baud RATE]";
+
+// Prints a command's usage (our own words rather than CLI11's generated line) at the top of its
+// help and after a usage error.
+class UsageFormatter final : public CLI::Formatter {
+ public:
+  void SetUsage(const CLI::App* command, std::string usage);
+  std::string UsageLine(const CLI::App* command) const;
+  std::string make_usage(const CLI::App* app, std::string name) const override;
+  // An option's value as its name alone ("--at ROW COLUMN"); the descriptions say the rest.
+  std::string make_option_opts(const CLI::Option* option) const override;
+
+ private:
+  std::vector<std::pair<const CLI::App*, std::string>> usages_;
 };
 
-struct RegisterCliCommand {
-  explicit RegisterCliCommand(CliCommand command);
+// What --help shows of a command beyond its one-line description.
+struct CommandHelp {
+  std::string usage;     // after "vistrel-cli [--port NAME] [--baud RATE] "
+  std::string examples;  // whole command lines, one a line
 };
 
-const std::vector<CliCommand>& CliCommands();
-// The registered command of that name (every caller passes its own command's name).
-const CliCommand& CommandNamed(std::string_view name);
+class CommandTable {
+ public:
+  CommandTable(CLI::App& app, std::shared_ptr<UsageFormatter> formatter);
+
+  // Adds a command under the program (or under another command: "settings show"). run gives the
+  // exit code; it is called only when the command was given. A command with commands of its
+  // own has no run of its own (nullptr).
+  CLI::App& Add(const std::string& name, const std::string& description, const CommandHelp& help,
+                std::function<int()> run);
+  CLI::App& Add(CLI::App& parent, const std::string& name, const std::string& description,
+                const CommandHelp& help, std::function<int()> run);
+
+  // The innermost command the parsed line named (also after a parse error), or nullptr.
+  const CLI::App* Given() const;
+  // Its run; nullptr when none was given or it has commands of its own.
+  const std::function<int()>* GivenRun() const;
+
+ private:
+  struct Entry {
+    CLI::App* command;
+    std::function<int()> run;
+  };
+  CLI::App& app_;
+  std::shared_ptr<UsageFormatter> formatter_;
+  std::vector<Entry> entries_;
+};
+
+// "settings write" for the command write under settings; empty for the program itself.
+std::string CommandPath(const CLI::App* command);
+
+// The command files' parts of the command line.
+void AddDisplayCommands(CommandTable& table);
+void AddProtocolCommands(CommandTable& table);
+void AddSettingsCommands(CommandTable& table);
+void AddDownloadCommands(CommandTable& table);
+
 // The end of a command that runs one operation: 0, or 1 with the operation's message.
-int Report(bool ok, const std::u16string& message);
-
+int Report(bool ok, const WideText& message);
 // Prints the operation's message on standard error (UTF-8); used by every command on failure.
-int Fail(const std::u16string& message);
-// Prints "usage: vistrel-cli ..." for the command on standard error and returns kExitUsage.
-int UsageError(const CliCommand& command, const std::string& problem);
+int Fail(const WideText& message);
+// Prints a problem found after parsing ("vistrel-cli NAME: problem") and the command's usage on
+// standard error; returns kExitUsage.
+int UsageError(const CLI::App& command, const std::string& problem);
 
 }  // namespace vistrel::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "CliCommand.h"
 #include "protocol/DeviceHandshake.h"
 #include "protocol/HandshakeMessage.h"
 
@@ -10,13 +11,27 @@ namespace vistrel::cli {
 
 std::string HandshakeFailureText(const WideText& handshake_message) {
   std::string text = WideToUtf8(HandshakeFailureMessage(handshake_message));
+  // The message ends with an empty line and the line that names the box's button.
+  for (int line = 0; line < 2; ++line) {
+    const size_t last_break = text.rfind('\r');
+    if (last_break != std::string::npos) text.erase(last_break);
+  }
   std::replace(text.begin(), text.end(), '\r', '\n');
   return text;
 }
 
-void HandshakeFirst() {
+bool HandshakeFirst() {
   WideText message;
-  if (!DeviceHandshake(message)) std::cerr << HandshakeFailureText(message) << "\n";
+  if (DeviceHandshake(message)) return true;
+  std::cerr << HandshakeFailureText(message) << "\n";
+  return false;
+}
+
+int SettingsSent(bool verified, const std::string& what) {
+  if (verified) return kExitOk;
+  std::cerr << "vistrel-cli: " << what
+            << " sent, but the display was not verified (the handshake failed)\n";
+  return kExitNotVerified;
 }
 
 }  // namespace vistrel::cli

@@ -1,9 +1,9 @@
 // The one-shot display commands and the port list.
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,111 +18,47 @@
 namespace vistrel::cli {
 namespace {
 
-using Args = std::vector<std::string>;
-
-int RunPorts(const Args& args) {
-  if (!args.empty()) return UsageError(CommandNamed("ports"), "takes no arguments");
+int RunPorts(bool json) {
   std::vector<WideText> ports;
   WideText message;
   if (!ListSerialPorts(ports, message)) return Fail(message);
+  if (json) {
+    nlohmann::json names = nlohmann::json::array();
+    for (const auto& port : ports) names.push_back(WideToUtf8(port));
+    std::cout << nlohmann::json{{"ports", names}}.dump(2) << "\n";
+    return kExitOk;
+  }
   for (const auto& port : ports) std::cout << WideToUtf8(port) << "\n";
   return kExitOk;
 }
 
-// The Windows code page of the CodePages row with that name (any case); -1 when there is none.
-int WindowsCodePageOf(const std::string& name) {
-  for (const auto& row : CodePages) {
-    if (EqualIgnoringCase(row.DisplayName, name)) return row.CodePageName;
-  }
-  return -1;
-}
-
-std::string CodePageNames() {
-  std::string names;
-  for (const auto& row : CodePages)
-    names += (names.empty() ? "" : ", ") + std::string(row.DisplayName);
+std::vector<std::string> CodePageNames() {
+  std::vector<std::string> names;
+  for (const auto& row : CodePages) names.emplace_back(row.DisplayName);
   return names;
 }
 
-int RunText(const Args& given) {
-  const CliCommand& self = CommandNamed("text");
-  Args args = given;
-  Args at;
-  Args code_page{"CP437"};
-  bool has_at = false;
-  bool has_code_page = false;
-  if (!TakeOption(args, "--at", 2, at, has_at)) return UsageError(self, "--at takes ROW COLUMN");
-  if (!TakeOption(args, "--codepage", 1, code_page, has_code_page)) {
-    return UsageError(self, "--codepage takes a name");
+// The Windows code page of the CodePages row with that name (as the validator spelled it).
+int WindowsCodePageOf(const std::string& name) {
+  for (const auto& row : CodePages) {
+    if (row.DisplayName == name) return row.CodePageName;
   }
-  if (args.size() != 1) return UsageError(self, "give exactly one TEXT");
-  const int windows_code_page = WindowsCodePageOf(code_page[0]);
-  if (windows_code_page < 0) {
-    return UsageError(self,
-                      "unknown code page " + code_page[0] + " (one of " + CodePageNames() + ")");
-  }
-  long row = 0;
-  long column = 0;
-  if (has_at && (!ParseNumber(at[0], 1, 2, row) || !ParseNumber(at[1], 1, 20, column))) {
-    return UsageError(self, "ROW is 1 or 2, COLUMN 1 to 20");
-  }
-  const ByteString bytes = WideToCodePage(Utf8ToWide(args[0]), windows_code_page);
+  return CodePages.front().CodePageName;
+}
+
+struct TextArgs {
+  std::string text;
+  std::vector<int> at;  // ROW COLUMN, or empty
+  std::string code_page = "CP437";
+};
+
+int RunText(const TextArgs& args) {
+  const ByteString bytes = WideToCodePage(Utf8ToWide(args.text), WindowsCodePageOf(args.code_page));
   WideText message;
-  const bool ok = has_at ? DisplayTextAt(static_cast<uint8_t>(row), static_cast<uint8_t>(column),
-                                         bytes, message)
-                         : DisplayText(bytes, message);
+  const bool ok = args.at.empty() ? DisplayText(bytes, message)
+                                  : DisplayTextAt(static_cast<uint8_t>(args.at[0]),
+                                                  static_cast<uint8_t>(args.at[1]), bytes, message);
   return Report(ok, message);
-}
-
-int RunClear(const Args& given) {
-  Args args = given;
-  const bool line = TakeFlag(args, "--line");
-  if (!args.empty()) return UsageError(CommandNamed("clear"), "unexpected " + args[0]);
-  WideText message;
-  return Report(ClearDisplay(line ? 1 : 0, message), message);
-}
-
-int RunRestart(const Args& args) {
-  if (!args.empty()) return UsageError(CommandNamed("restart"), "takes no arguments");
-  WideText message;
-  return Report(RestartDisplay(message), message);
-}
-
-int RunBrightness(const Args& args) {
-  long level = 0;
-  if (args.size() != 1 || !ParseNumber(args[0], 1, 4, level)) {
-    return UsageError(CommandNamed("brightness"), "LEVEL is 1 to 4");
-  }
-  WideText message;
-  return Report(SetBrightness(static_cast<uint8_t>(level), message), message);
-}
-
-// interchar and codepage: NUMBER [--esc], mode 1 or the Esc/POS form.
-int RunNumbered(const Args& given, const char* name,
-                bool (*send)(uint8_t number, uint8_t mode, WideText& message)) {
-  Args args = given;
-  const bool esc = TakeFlag(args, "--esc");
-  long number = 0;
-  if (args.size() != 1 || !ParseNumber(args[0], 0, 255, number)) {
-    return UsageError(CommandNamed(name), "NUMBER is 0 to 255");
-  }
-  WideText message;
-  return Report(send(static_cast<uint8_t>(number), esc ? 0 : 1, message), message);
-}
-
-int RunInterChar(const Args& args) { return RunNumbered(args, "interchar", SetInterChar); }
-int RunCodePage(const Args& args) { return RunNumbered(args, "codepage", SetCodePage); }
-
-int RunRaw(const Args& args) {
-  if (args.size() != 1) return UsageError(CommandNamed("raw"), "give the bytes as one HEX text");
-  ByteString bytes;
-  try {
-    bytes = HexToBytes(args[0]);
-  } catch (const HexError& error) {
-    return UsageError(CommandNamed("raw"), error.what());
-  }
-  WideText message;
-  return Report(SendRawBytes(bytes, message), message);
 }
 
 // The range tests of the Display Testing page: cursor home, 16 codes, four blanks, the next 16
@@ -141,36 +77,130 @@ constexpr std::array<RangeTest, 7> kRangeTests{{
     {"E0", "0Be0e1e2e3e4e5e6e7e8e9eaebecedeeef20202020f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff20202020"},
 }};
 
-int RunRange(const Args& args) {
-  if (args.size() == 1) {
-    for (const auto& test : kRangeTests) {
-      if (!EqualIgnoringCase(test.start, args[0])) continue;
-      WideText message;
-      return Report(SendRawBytes(HexToBytes(ByteString(test.hex)), message), message);
-    }
-  }
-  return UsageError(CommandNamed("range"), "the range is one of 20, 40, 60, 80, A0, C0, E0");
+std::vector<std::string> RangeStarts() {
+  std::vector<std::string> starts;
+  for (const auto& test : kRangeTests) starts.emplace_back(test.start);
+  return starts;
 }
 
-const RegisterCliCommand kPorts({"ports", "ports", "list the serial ports, one a line", RunPorts});
-const RegisterCliCommand kText({"text", "text [--at ROW COLUMN] [--codepage NAME] TEXT",
-                                "show a text (UTF-8, converted to the code page, default CP437)",
-                                RunText});
-const RegisterCliCommand kClear({"clear", "clear [--line]",
-                                 "clear the display (0C), or with --line the current line (18)",
-                                 RunClear});
-const RegisterCliCommand kRestart({"restart", "restart", "restart the display", RunRestart});
-const RegisterCliCommand kBrightness({"brightness", "brightness LEVEL",
-                                      "set the brightness, 1 to 4", RunBrightness});
-const RegisterCliCommand kInterChar({"interchar", "interchar NUMBER [--esc]",
-                                     "select the international character set (02 05, or 1B 52)",
-                                     RunInterChar});
-const RegisterCliCommand kCodePage({"codepage", "codepage NUMBER [--esc]",
-                                    "select the code page (02 06, or 1B 74)", RunCodePage});
-const RegisterCliCommand kRaw({"raw", "raw HEX", "send the bytes given in hexadecimal", RunRaw});
-const RegisterCliCommand kRange({"range", "range 20|40|60|80|A0|C0|E0",
-                                 "show 32 character codes from the given one (a range test)",
-                                 RunRange});
+int RunRange(const std::string& start) {
+  for (const auto& test : kRangeTests) {
+    if (test.start != start) continue;
+    WideText message;
+    return Report(SendRawBytes(HexToBytes(ByteString(test.hex)), message), message);
+  }
+  return kExitUsage;  // the validator lets only the starts of the table through
+}
+
+// interchar and codepage: NUMBER [--esc], mode 1 or the Esc/POS form.
+void AddNumbered(CommandTable& table, const char* name, const char* description,
+                 const char* examples,
+                 bool (*send)(uint8_t number, uint8_t mode, WideText& message)) {
+  struct Args {
+    int number = 0;
+    bool esc = false;
+  };
+  auto args = std::make_shared<Args>();
+  CLI::App& command = table.Add(
+      name, description, {std::string(name) + " [--esc] [--] NUMBER", examples}, [args, send] {
+        WideText message;
+        return Report(send(static_cast<uint8_t>(args->number), args->esc ? 0 : 1, message),
+                      message);
+      });
+  command.add_option("NUMBER", args->number, "the display's number, 0 to 255 (or hex with 0x)")
+      ->required()
+      ->transform(NumberIn(0, 255));
+  command.add_flag("--esc", args->esc, "send the Esc/POS form instead");
+}
+
+void AddTextCommand(CommandTable& table) {
+  auto args = std::make_shared<TextArgs>();
+  CLI::App& command =
+      table.Add("text", "show a text (UTF-8, converted to the code page, default CP437)",
+                {"text [--at ROW COLUMN] [--codepage NAME] [--] TEXT",
+                 "  vistrel-cli --port COM3 text \"HELLO\"\n"
+                 "  vistrel-cli --port COM3 text --at 2 5 --codepage WCP1252 \"Price 10\"\n"
+                 "  vistrel-cli --port COM3 text -- --at      (a text that begins with -)\n"},
+                [args] { return RunText(*args); });
+  command.add_option("TEXT", args->text, "at most its first 40 bytes are shown")->required();
+  command.add_option("--at", args->at, "row 1 or 2, column 1 to 20")
+      ->expected(2)
+      ->type_name("ROW COLUMN")
+      ->transform(NumberIn(1, 2).application_index(0))
+      ->transform(NumberIn(1, 20).application_index(1));
+  command.add_option("--codepage", args->code_page, "the display's code page (CP437 unless given)")
+      ->type_name("NAME")
+      ->transform(OneOf(CodePageNames(), "code page"));
+}
 
 }  // namespace
+
+void AddDisplayCommands(CommandTable& table) {
+  auto ports_json = std::make_shared<bool>(false);
+  table
+      .Add("ports", "list the serial ports, one a line",
+           {"ports [--json]", "  vistrel-cli ports\n  vistrel-cli ports --json\n"},
+           [ports_json] { return RunPorts(*ports_json); })
+      .add_flag("--json", *ports_json, "print {\"ports\": [names]} instead");
+
+  AddTextCommand(table);
+
+  auto line = std::make_shared<bool>(false);
+  table
+      .Add("clear", "clear the display (0C), or with --line the current line (18)",
+           {"clear [--line]", "  vistrel-cli --port COM3 clear\n"},
+           [line] {
+             WideText message;
+             return Report(ClearDisplay(*line ? 1 : 0, message), message);
+           })
+      .add_flag("--line", *line, "clear the current line only");
+
+  table.Add("restart", "restart the display", {"restart", "  vistrel-cli --port COM3 restart\n"},
+            [] {
+              WideText message;
+              return Report(RestartDisplay(message), message);
+            });
+
+  auto level = std::make_shared<int>(0);
+  table
+      .Add("brightness", "set the brightness, 1 to 4 (no handshake)",
+           {"brightness LEVEL", "  vistrel-cli --port COM3 brightness 4\n"},
+           [level] {
+             WideText message;
+             return Report(SetBrightness(static_cast<uint8_t>(*level), message), message);
+           })
+      .add_option("LEVEL", *level, "1 (20%) to 4 (100%)")
+      ->required()
+      ->transform(NumberIn(1, 4));
+
+  AddNumbered(
+      table, "interchar", "select the international character set (02 05, or 1B 52)",
+      "  vistrel-cli --port COM3 interchar 2\n  vistrel-cli --port COM3 interchar 2 --esc\n",
+      SetInterChar);
+  AddNumbered(table, "codepage", "select the code page (02 06, or 1B 74)",
+              "  vistrel-cli --port COM3 codepage 19\n  vistrel-cli --port COM3 codepage 0x13\n",
+              SetCodePage);
+
+  auto hex = std::make_shared<std::string>();
+  table
+      .Add("raw", "send the bytes given in hexadecimal",
+           {"raw HEX", "  vistrel-cli --port COM3 raw 1B40\n"},
+           [hex] {
+             WideText message;
+             return Report(SendRawBytes(HexToBytes(*hex), message), message);
+           })
+      .add_option("HEX", *hex, "two hexadecimal digits a byte")
+      ->required()
+      ->check(HexBytes());
+
+  auto start = std::make_shared<std::string>();
+  table
+      .Add("range", "show 32 character codes from the given one (a range test)",
+           {"range 20|40|60|80|A0|C0|E0", "  vistrel-cli --port COM3 range A0\n"},
+           [start] { return RunRange(*start); })
+      .add_option("START", *start, "the first code, in hexadecimal")
+      ->required()
+      ->transform(OneOf(RangeStarts(), "range"));
+}
+
 }  // namespace vistrel::cli

@@ -1,21 +1,22 @@
 // The download jobs of the service page: one file into a catalogue row, and the built-in fonts
 // into every font row. Each runs the window's job steps on the core's event loop; the terminal
-// shows a progress line, the per-file log lines and the summary.
+// shows a progress line, the per-file log lines and the summary, or with --json one JSON object
+// of the outcome. Failures (the red log lines, the error boxes) go to standard error.
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "CliArgs.h"
 #include "CliCommand.h"
+#include "FileCheck.h"
 #include "Interruption.h"
 #include "catalogue/FlashCatalogue.h"
 #include "fonts/BuiltinFonts.h"
@@ -28,18 +29,28 @@
 namespace vistrel::cli {
 namespace {
 
-using Args = std::vector<std::string>;
 using SteadyClock = std::chrono::steady_clock;
 
 // A job ends by itself (its summary, a failure or the watchdog); this only bounds the wait.
 constexpr int64_t kLongestJobMs = 4LL * 60 * 60 * 1000;
 constexpr auto kProgressRedraw = std::chrono::milliseconds(200);
+// The length a download announces is eight hex digits.
+constexpr uintmax_t kLongestDownload = 0xFFFFFFFF;
+
+// What a job showed besides its progress, kept for the JSON outcome.
+struct JobRecord {
+  bool json = false;
+  nlohmann::ordered_json log = nlohmann::ordered_json::array();
+  nlohmann::ordered_json errors = nlohmann::ordered_json::array();
+  std::string summary;
+};
 
 // Prints what the window would show: the status and bar as one terminal line, the log lines, and
 // the message boxes (errors on standard error).
 class TerminalJobHost final : public LoopJobHost {
  public:
-  TerminalJobHost() : LoopJobHost(loop_), terminal_(isatty(STDERR_FILENO) != 0) {}
+  explicit TerminalJobHost(JobRecord& record)
+      : LoopJobHost(loop_), record_(record), terminal_(isatty(STDERR_FILENO) != 0) {}
 
   void BeginProgress(const ByteString& status, int maximum, int /*mode*/) override {
     status_ = status;
@@ -57,10 +68,14 @@ class TerminalJobHost final : public LoopJobHost {
     DrawLine(true);
   }
   void ShowElapsed(const ByteString& /*text*/) override {}
+  // A failed file's line (red in the window) goes to standard error.
   void ShowLogOnRichEdit(const WideText& text, bool error) override {
     ClearLine();
-    std::cout << (error && terminal_ ? "\x1b[31m" : "") << WideToUtf8(text)
-              << (error && terminal_ ? "\x1b[0m" : "") << std::endl;
+    record_.log.push_back({{"text", WideToUtf8(text)}, {"error", error}});
+    if (record_.json && !error) return;
+    const bool red = error && terminal_;
+    (error ? std::cerr : std::cout)
+        << (red ? "\x1b[31m" : "") << WideToUtf8(text) << (red ? "\x1b[0m" : "") << std::endl;
     if (!std::cout) NoteClosedOutput();  // nobody reads the log any more: stop the job cleanly
   }
   int AskQuestion(const WideText& /*text*/, const WideText& /*caption*/,
@@ -105,6 +120,7 @@ class TerminalJobHost final : public LoopJobHost {
   }
 
   JobEventLoop loop_;
+  JobRecord& record_;
   const bool terminal_;
   bool line_shown_ = false;
   ByteString status_;
@@ -114,41 +130,60 @@ class TerminalJobHost final : public LoopJobHost {
   SteadyClock::time_point last_draw_{};
 };
 
-// The message boxes of a job: the summary on standard output, failures on standard error.
+// The message boxes of a job: the summary on standard output (in the JSON object with --json),
+// failures on standard error.
 class TerminalMessages final : public MessageBoxPresenter {
  public:
-  explicit TerminalMessages(TerminalJobHost& host) : host_(host) { SetMessageBoxPresenter(this); }
+  TerminalMessages(TerminalJobHost& host, JobRecord& record) : host_(host), record_(record) {
+    SetMessageBoxPresenter(this);
+  }
   ~TerminalMessages() override { SetMessageBoxPresenter(nullptr); }
   int Show(const WideText& text, const WideText& /*caption*/, unsigned flags) override {
     host_.ClearLine();
-    const bool error = (flags & 0xF0) == kBoxIconError;
-    (error ? std::cerr : std::cout) << WideToUtf8(text) << std::endl;
-    errors_ += error ? 1 : 0;
+    const std::string utf8 = WideToUtf8(text);
+    if ((flags & 0xF0) == kBoxIconError) {
+      std::cerr << utf8 << std::endl;
+      record_.errors.push_back(utf8);
+    } else {
+      record_.summary = utf8;
+      if (!record_.json) std::cout << utf8 << std::endl;
+    }
     return kAnswerOk;
   }
-  int errors() const { return errors_; }
 
  private:
   TerminalJobHost& host_;
-  int errors_ = 0;
+  JobRecord& record_;
 };
 
-// Position 1..93 of the catalogue row named (any case), or 0.
+std::vector<std::string> RowNames() {
+  std::vector<std::string> names;
+  for (int p = 1; p <= kFlashFileCount; ++p) names.emplace_back(FlashFileAt(p).DisplayName);
+  return names;
+}
+
+// Position 1..93 of the catalogue row named as the validator spelled it.
 int PositionNamed(const std::string& name) {
   for (int p = 1; p <= kFlashFileCount; ++p) {
-    if (EqualIgnoringCase(FlashFileAt(p).DisplayName, name)) return p;
+    if (FlashFileAt(p).DisplayName == name) return p;
   }
   return 0;
 }
 
 std::unique_ptr<std::istream> FontStream(std::string_view name) { return BuiltinFontStream(name); }
 
-// Runs a started job to its end on the host's loop; the job's outcome.
+// A started job's outcome once it has ended.
 struct JobOutcome {
   bool ended = false;
   int succeeded = 0;
   int failed = 0;
-  int error_boxes = 0;
+  JobRecord record;
+
+  bool Completed() const { return ended && !record.summary.empty() && record.errors.empty(); }
+  nlohmann::ordered_json Json() const {
+    return {{"completed", Completed()},  {"succeeded", succeeded}, {"failed", failed},
+            {"summary", record.summary}, {"log", record.log},      {"errors", record.errors}};
+  }
 };
 
 // The failure message of a job stopped by an interruption.
@@ -157,9 +192,11 @@ WideText StopReason() {
 }
 
 template <typename Start>
-JobOutcome RunJob(Start start) {
-  TerminalJobHost host;
-  TerminalMessages messages(host);
+JobOutcome RunJob(bool json, Start start) {
+  JobOutcome outcome;
+  outcome.record.json = json;
+  TerminalJobHost host(outcome.record);
+  TerminalMessages messages(host, outcome.record);
   DownloadJob job(host, DownloadJobOptions{FontStream, kWatchdogIntervalMs});
   host.Attach(&job);
   if (InterruptionSignal() != 0) return JobOutcome{};
@@ -167,46 +204,80 @@ JobOutcome RunJob(Start start) {
   const OnInterruption stop(
       [&host, &job] { host.EventLoop().Post([&job] { job.StopJob(StopReason()); }); });
   start(job);
-  JobOutcome outcome;
   outcome.ended = host.EventLoop().RunUntil([&job] { return !job.Active(); }, kLongestJobMs);
   host.ClearLine();
   outcome.succeeded = job.State().Statistics_S;
   outcome.failed = job.State().Statistics_F;
-  outcome.error_boxes = messages.errors();
+  if (!outcome.ended) std::cerr << "vistrel-cli: the job did not end within 4 hours\n";
+  if (json) std::cout << outcome.Json().dump(2) << "\n";
   return outcome;
 }
 
-int RunDownload(const Args& args) {
-  const CliCommand& self = CommandNamed("download");
-  if (args.size() != 2) return UsageError(self, "expected ROW and FILE");
-  const int position = PositionNamed(args[0]);
-  if (position == 0) return UsageError(self, "no catalogue row named " + args[0]);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(PathFromUtf8(args[1]), error)) {
-    return Fail(Utf8ToWide("cannot read " + args[1]));
+struct DownloadArgs {
+  std::string row;
+  std::string file;
+  bool json = false;
+};
+
+int RunDownload(const CLI::App& command, const DownloadArgs& args) {
+  const int position = PositionNamed(args.row);
+  if (!IsAcceptedByDisplay(FlashFileAt(position))) {
+    return UsageError(command, "the display takes no file at the row " + args.row);
   }
-  const JobOutcome outcome =
-      RunJob([&](DownloadJob& job) { job.btn_CharacterSetDownSingleClick(position - 1, args[1]); });
+  std::string problem;
+  if (!CheckInputFile(args.file, 1, kLongestDownload, problem)) {
+    return Fail(Utf8ToWide("cannot download " + problem));
+  }
+  const JobOutcome outcome = RunJob(args.json, [&](DownloadJob& job) {
+    job.btn_CharacterSetDownSingleClick(position - 1, args.file);
+  });
   // The one file asked for must have been confirmed by the display.
-  const bool ok = outcome.ended && outcome.error_boxes == 0 && outcome.succeeded == 1;
-  return ok ? kExitOk : kExitFailed;
+  if (outcome.Completed() && outcome.succeeded == 1) return kExitOk;
+  // A row that is no font row gets no log line: say why here.
+  if (outcome.failed > 0) {
+    std::cerr << args.row << " [Failed]:CRC check error\n";
+  } else if (outcome.Completed()) {
+    std::cerr << args.row << ": nothing was written (" << args.file << " could not be read)\n";
+  }
+  return kExitFailed;
 }
 
-int RunDownloadFonts(const Args& args) {
-  if (!args.empty()) return UsageError(CommandNamed("download-fonts"), "unexpected " + args[0]);
-  const JobOutcome outcome = RunJob([](DownloadJob& job) { job.btn_CharacterSetDownAllClick(); });
-  const bool ok =
-      outcome.ended && outcome.error_boxes == 0 && outcome.failed == 0 && outcome.succeeded > 0;
-  return ok ? kExitOk : kExitFailed;
+int RunDownloadFonts(bool json) {
+  const JobOutcome outcome =
+      RunJob(json, [](DownloadJob& job) { job.btn_CharacterSetDownAllClick(); });
+  if (outcome.Completed() && outcome.failed == 0 && outcome.succeeded > 0) return kExitOk;
+  if (outcome.Completed() && outcome.failed > 0) {
+    std::cerr << "vistrel-cli download-fonts: " << outcome.failed << " of "
+              << outcome.failed + outcome.succeeded << " fonts failed\n";
+  } else if (outcome.Completed()) {
+    std::cerr << "vistrel-cli download-fonts: no font was written\n";
+  }
+  return kExitFailed;
 }
-
-const RegisterCliCommand kDownload({"download", "download ROW FILE",
-                                    "write FILE into the display's flash at the catalogue row "
-                                    "ROW (CP437, Picture_1, firmware, ...)",
-                                    RunDownload});
-const RegisterCliCommand kDownloadFonts({"download-fonts", "download-fonts",
-                                         "write every built-in font into its font row",
-                                         RunDownloadFonts});
 
 }  // namespace
+
+void AddDownloadCommands(CommandTable& table) {
+  auto args = std::make_shared<DownloadArgs>();
+  auto download = std::make_shared<CLI::App*>(nullptr);
+  *download = &table.Add("download", "write FILE into the display's flash at the catalogue row ROW",
+                         {"download [--json] ROW FILE",
+                          "  vistrel-cli --port COM3 download Picture_1 shop.jpg\n"
+                          "  vistrel-cli --port COM3 download firmware firmware.bin --json\n"},
+                         [args, download] { return RunDownload(**download, *args); });
+  (*download)
+      ->add_option("ROW", args->row, "a catalogue row: " + JoinNames(RowNames()))
+      ->required()
+      ->transform(OneOf(RowNames(), "catalogue row"));
+  (*download)->add_option("FILE", args->file, "the file, sent byte for byte")->required();
+  (*download)->add_flag("--json", args->json, "print the outcome as one JSON object");
+
+  auto fonts_json = std::make_shared<bool>(false);
+  table
+      .Add("download-fonts", "write every built-in font into its font row",
+           {"download-fonts [--json]", "  vistrel-cli --port COM3 download-fonts\n"},
+           [fonts_json] { return RunDownloadFonts(*fonts_json); })
+      .add_flag("--json", *fonts_json, "print the outcome as one JSON object");
+}
+
 }  // namespace vistrel::cli

@@ -1,11 +1,10 @@
 // The framed commands: the handshake, the model query, the four settings of the Basic Setting
 // page and the flash format.
 
-#include <algorithm>
-#include <cctype>
 #include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "CliArgs.h"
@@ -23,8 +22,6 @@
 namespace vistrel::cli {
 namespace {
 
-using Args = std::vector<std::string>;
-
 constexpr int kLine1Width = 20;
 constexpr int kLine2Width = 60;
 constexpr int kWelcomeStepPauseMs = 500;
@@ -32,30 +29,32 @@ constexpr uint8_t kLine1Fixed = 0x01;  // bit 1: line 1 does not scroll
 constexpr uint8_t kLine2Fixed = 0x02;  // bit 2: line 2 does not scroll
 constexpr uint8_t kWelcomeSet = 0x04;  // bit 3 set, bit 4 clear, as every refresh leaves them
 
-// The row of the table whose name matches (any case), or -1; and the names for a usage text.
+// The names of a table's rows, and the row of a name as the validator spelled it.
 template <typename Table, typename Name>
-int RowNamed(const Table& table, Name name_of, const std::string& name) {
-  for (size_t row = 0; row < table.size(); ++row) {
-    if (EqualIgnoringCase(name_of(table[row]), name)) return static_cast<int>(row);
-  }
-  return -1;
-}
-
-template <typename Table, typename Name>
-std::string NamesOf(const Table& table, Name name_of) {
-  std::string names;
-  for (const auto& row : table) names += (names.empty() ? "" : ", ") + std::string(name_of(row));
+std::vector<std::string> NamesOf(const Table& table, Name name_of) {
+  std::vector<std::string> names;
+  for (const auto& row : table) names.emplace_back(name_of(row));
   return names;
 }
 
-int RunHandshake(const Args& args) {
-  if (!args.empty()) return UsageError(CommandNamed("handshake"), "takes no arguments");
+template <typename Table, typename Name>
+int RowNamed(const Table& table, Name name_of, const std::string& name) {
+  for (size_t row = 0; row < table.size(); ++row) {
+    if (name_of(table[row]) == name) return static_cast<int>(row);
+  }
+  return 0;
+}
+
+const auto kCommandName = [](const TCommandModes& row) { return std::string(row.CommandName); };
+const auto kBaudRateName = [](const TBaudRates& row) { return std::string(row.BaudRateName); };
+const auto kCodePageName = [](const TCodePages& row) { return std::string(row.DisplayName); };
+
+int RunHandshake() {
   WideText message;
   return Report(DeviceHandshake(message), message);
 }
 
-int RunModel(const Args& args) {
-  if (!args.empty()) return UsageError(CommandNamed("model"), "takes no arguments");
+int RunModel(bool json) {
   WideText message;
   if (OpenLinkPort(CurrentPortName, CurrentBaudRate, message) != kPortOpened) {
     return Fail(message);
@@ -64,124 +63,145 @@ int RunModel(const Args& args) {
   const bool found = FindDevice(true, message, model);
   CloseLinkPort();
   if (!found) return Fail(message);
-  std::cout << model << "\n";
+  if (json) {
+    std::cout << nlohmann::json{{"model", model}}.dump(2) << "\n";
+  } else {
+    std::cout << model << "\n";
+  }
   return kExitOk;
 }
 
-int RunSetCommandMode(const Args& args) {
-  const auto name_of = [](const TCommandModes& row) { return row.CommandName; };
-  const int row = args.size() == 1 ? RowNamed(CommandModes, name_of, args[0]) : -1;
-  if (row < 0) {
-    return UsageError(CommandNamed("set-command-mode"),
-                      "NAME is one of " + NamesOf(CommandModes, name_of));
+int RunSetCommandMode(const std::string& name) {
+  const bool verified = HandshakeFirst();
+  WideText message;
+  if (!SetCommandMode(RowNamed(CommandModes, kCommandName, name), message)) return Fail(message);
+  return SettingsSent(verified, "the command mode was");
+}
+
+int RunSetBaud(const std::string& name) {
+  const bool verified = HandshakeFirst();
+  WideText message;
+  const int row = RowNamed(BaudRates, kBaudRateName, name);
+  if (!SetDisplayBaudRate(BaudRates[static_cast<size_t>(row)].BaudRateNo, message)) {
+    return Fail(message);
   }
-  HandshakeFirst();
-  WideText message;
-  return Report(SetCommandMode(row, message), message);
+  return SettingsSent(verified, "the baud rate was");
 }
 
-int RunSetBaud(const Args& args) {
-  const auto name_of = [](const TBaudRates& row) { return row.BaudRateName; };
-  const int row = args.size() == 1 ? RowNamed(BaudRates, name_of, args[0]) : -1;
-  if (row < 0)
-    return UsageError(CommandNamed("set-baud"), "RATE is one of " + NamesOf(BaudRates, name_of));
-  HandshakeFirst();
-  WideText message;
-  return Report(SetDisplayBaudRate(BaudRates[static_cast<size_t>(row)].BaudRateNo, message),
-                message);
-}
-
-struct WelcomeMessage {
-  ByteString line1;
-  ByteString line2;
-  uint8_t flags = kWelcomeSet;
+struct WelcomeArgs {
+  std::string line1;
+  std::string line2;
+  std::string code_page = "CP437";
+  bool no_scroll1 = false;
+  bool no_scroll2 = false;
 };
 
-// Reads the arguments into the lines in the display's code page; false with the problem.
-bool ParseWelcome(const Args& given, WelcomeMessage& welcome, std::string& problem) {
-  Args args = given;
-  Args code_page{"CP437"};
-  bool has_code_page = false;
-  if (!TakeOption(args, "--codepage", 1, code_page, has_code_page)) {
-    problem = "--codepage takes a name";
-    return false;
-  }
-  if (TakeFlag(args, "--no-scroll1")) welcome.flags |= kLine1Fixed;
-  if (TakeFlag(args, "--no-scroll2")) welcome.flags |= kLine2Fixed;
-  const auto name_of = [](const TCodePages& row) { return row.DisplayName; };
-  const int row = RowNamed(CodePages, name_of, code_page[0]);
-  if (row < 0) {
-    problem = "unknown code page " + code_page[0] + " (one of " + NamesOf(CodePages, name_of) + ")";
-    return false;
-  }
-  if (args.size() != 2) {
-    problem = "give LINE1 and LINE2";
-    return false;
-  }
-  const WideText line1 = Utf8ToWide(args[0]);
-  const WideText line2 = Utf8ToWide(args[1]);
-  if (line1.size() > kLine1Width || line2.size() > kLine2Width) {
-    problem = "LINE1 holds at most 20 characters, LINE2 at most 60";
-    return false;
-  }
-  const int windows_code_page = CodePages[static_cast<size_t>(row)].CodePageName;
-  welcome.line1 = WideToCodePage(PadRight(line1, kLine1Width, u' '), windows_code_page);
-  welcome.line2 = WideToCodePage(PadRight(line2, kLine2Width, u' '), windows_code_page);
-  return true;
-}
+int RunSetWelcome(const WelcomeArgs& args) {
+  const int windows_code_page =
+      CodePages[static_cast<size_t>(RowNamed(CodePages, kCodePageName, args.code_page))]
+          .CodePageName;
+  const ByteString line1 =
+      WideToCodePage(PadRight(Utf8ToWide(args.line1), kLine1Width, u' '), windows_code_page);
+  const ByteString line2 =
+      WideToCodePage(PadRight(Utf8ToWide(args.line2), kLine2Width, u' '), windows_code_page);
+  uint8_t flags = kWelcomeSet;
+  if (args.no_scroll1) flags |= kLine1Fixed;
+  if (args.no_scroll2) flags |= kLine2Fixed;
 
-int RunSetWelcome(const Args& args) {
-  WelcomeMessage welcome;
-  std::string problem;
-  if (!ParseWelcome(args, welcome, problem))
-    return UsageError(CommandNamed("set-welcome"), problem);
-  HandshakeFirst();
+  const bool verified = HandshakeFirst();
   WideText message;
-  if (!SetWelcomeLine1(welcome.line1, message)) return Fail(message);
+  if (!SetWelcomeLine1(line1, message)) return Fail(message);
   CurrentClock().SleepMs(kWelcomeStepPauseMs);
-  if (!SetWelcomeLine2(welcome.line2, message)) return Fail(message);
+  if (!SetWelcomeLine2(line2, message)) return Fail(message);
   CurrentClock().SleepMs(kWelcomeStepPauseMs);
-  return Report(SetWelcomeScroll(welcome.flags, message), message);
+  if (!SetWelcomeScroll(flags, message)) return Fail(message);
+  return SettingsSent(verified, "the welcome message was");
 }
 
-int RunSetBrightness(const Args& args) {
-  long level = 0;
-  if (args.size() != 1 || !ParseNumber(args[0], 1, 4, level)) {
-    return UsageError(CommandNamed("set-brightness"), "LEVEL is 1 (20%) to 4 (100%)");
-  }
-  HandshakeFirst();
+int RunSetBrightness(int level) {
+  const bool verified = HandshakeFirst();
   WideText message;
-  return Report(SetBrightness(static_cast<uint8_t>(level), message), message);
+  if (!SetBrightness(static_cast<uint8_t>(level), message)) return Fail(message);
+  return SettingsSent(verified, "the brightness was");
 }
 
-int RunFormat(const Args& given) {
-  Args args = given;
-  const bool confirmed = TakeFlag(args, "--yes");
-  if (!args.empty()) return UsageError(CommandNamed("format"), "unexpected " + args[0]);
-  if (!confirmed)
-    return UsageError(CommandNamed("format"),
-                      "this erases the display's flash; confirm with --yes");
-  WideText message;
-  return Report(FormatFlash(message), message);
+void AddSetWelcome(CommandTable& table) {
+  auto args = std::make_shared<WelcomeArgs>();
+  CLI::App& command =
+      table.Add("set-welcome", "set the two-line welcome message after the handshake",
+                {"set-welcome [--codepage NAME] [--no-scroll1] [--no-scroll2] [--] LINE1 LINE2",
+                 "  vistrel-cli --port COM3 set-welcome \"*** WELCOME ***\" \"THANK YOU\"\n"
+                 "  vistrel-cli --port COM3 set-welcome --codepage WCP1252 --no-scroll2 "
+                 "\"Caf\xC3\xA9\" \"\"\n"},
+                [args] { return RunSetWelcome(*args); });
+  command.add_option("LINE1", args->line1, "at most 20 characters, padded with blanks")
+      ->required()
+      ->check(AtMostCharacters(kLine1Width));
+  command.add_option("LINE2", args->line2, "at most 60 characters, padded with blanks")
+      ->required()
+      ->check(AtMostCharacters(kLine2Width));
+  command.add_option("--codepage", args->code_page, "the code page of the lines (default CP437)")
+      ->type_name("NAME")
+      ->transform(OneOf(NamesOf(CodePages, kCodePageName), "code page"));
+  command.add_flag("--no-scroll1", args->no_scroll1, "line 1 does not scroll");
+  command.add_flag("--no-scroll2", args->no_scroll2, "line 2 does not scroll");
 }
-
-const RegisterCliCommand kHandshake({"handshake", "handshake",
-                                     "prove the display with the key handshake", RunHandshake});
-const RegisterCliCommand kModel({"model", "model", "find the display and print its model",
-                                 RunModel});
-const RegisterCliCommand kSetCommandMode({"set-command-mode", "set-command-mode NAME",
-                                          "set the command set the display emulates",
-                                          RunSetCommandMode});
-const RegisterCliCommand kSetBaud({"set-baud", "set-baud RATE", "set the display's baud rate",
-                                   RunSetBaud});
-const RegisterCliCommand kSetWelcome(
-    {"set-welcome", "set-welcome [--codepage NAME] [--no-scroll1] [--no-scroll2] LINE1 LINE2",
-     "set the two-line welcome message (default code page CP437)", RunSetWelcome});
-const RegisterCliCommand kSetBrightness({"set-brightness", "set-brightness LEVEL",
-                                         "set the brightness after the handshake, 1 to 4",
-                                         RunSetBrightness});
-const RegisterCliCommand kFormat({"format", "format --yes", "format the display's flash",
-                                  RunFormat});
 
 }  // namespace
+
+void AddProtocolCommands(CommandTable& table) {
+  table.Add("handshake", "prove the display with the key handshake",
+            {"handshake", "  vistrel-cli --port COM3 handshake\n"}, RunHandshake);
+
+  auto model_json = std::make_shared<bool>(false);
+  table
+      .Add("model", "find the display and print its model",
+           {"model [--json]", "  vistrel-cli --port COM3 model\n"},
+           [model_json] { return RunModel(*model_json); })
+      .add_flag("--json", *model_json, "print {\"model\": name} instead");
+
+  auto mode = std::make_shared<std::string>();
+  table
+      .Add("set-command-mode", "set the command set the display emulates, after the handshake",
+           {"set-command-mode NAME",
+            "  vistrel-cli --port COM3 set-command-mode \"EPSON Esc/POS\"\n"},
+           [mode] { return RunSetCommandMode(*mode); })
+      .add_option("NAME", *mode, "a command set: " + JoinNames(NamesOf(CommandModes, kCommandName)))
+      ->required()
+      ->transform(OneOf(NamesOf(CommandModes, kCommandName), "command mode"));
+
+  auto rate = std::make_shared<std::string>();
+  table
+      .Add("set-baud", "set the display's baud rate, after the handshake",
+           {"set-baud RATE", "  vistrel-cli --port COM3 set-baud 115200\n"},
+           [rate] { return RunSetBaud(*rate); })
+      .add_option("RATE", *rate, JoinNames(NamesOf(BaudRates, kBaudRateName)))
+      ->required()
+      ->transform(OneOf(NamesOf(BaudRates, kBaudRateName), "baud rate"));
+
+  AddSetWelcome(table);
+
+  auto level = std::make_shared<int>(0);
+  table
+      .Add("set-brightness", "set the brightness after the handshake, 1 to 4",
+           {"set-brightness LEVEL", "  vistrel-cli --port COM3 set-brightness 2\n"},
+           [level] { return RunSetBrightness(*level); })
+      .add_option("LEVEL", *level, "1 (20%) to 4 (100%)")
+      ->required()
+      ->transform(NumberIn(1, 4));
+
+  auto confirmed = std::make_shared<bool>(false);
+  auto format = std::make_shared<CLI::App*>(nullptr);
+  *format = &table.Add(
+      "format", "format the display's flash (erases every file in it)",
+      {"format --yes", "  vistrel-cli --port COM3 format --yes\n"}, [confirmed, format] {
+        if (!*confirmed) {
+          return UsageError(**format, "this erases the display's flash; confirm with --yes");
+        }
+        WideText message;
+        return Report(FormatFlash(message), message);
+      });
+  (*format)->add_flag("--yes", *confirmed, "confirm that the flash is to be erased");
+}
+
 }  // namespace vistrel::cli

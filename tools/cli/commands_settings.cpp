@@ -3,27 +3,29 @@
 // window's Setting buttons.
 
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "CliArgs.h"
 #include "CliCommand.h"
+#include "FileCheck.h"
 #include "HandshakeFirst.h"
+#include "SettingsCheck.h"
 #include "catalogue/DisplaySettings.h"
 #include "catalogue/untDefine.h"
 #include "display/untVFD.h"
-#include "protocol/DeviceHandshake.h"
 #include "protocol/untLCD.h"
+#include "support/FilePaths.h"
 #include "support/SystemLocale.h"
 #include "support/clock.h"
 #include "support/untPublic.h"
 
 namespace vistrel::cli {
 namespace {
-
-using Args = std::vector<std::string>;
 
 constexpr int kStepPauseMs = 500;        // the window's pause between the welcome-message steps
 constexpr uint8_t kSetFromSettings = 1;  // mode of the character-set and code-page commands
@@ -37,8 +39,18 @@ TDisplayInfo DefaultRecord() {
 }
 
 // Reads a settings file over the record as "Load Setting" does; false with the message the
-// window would show (the error's own text for a member that cannot be read).
+// window would show (the error's own text for a member that cannot be read), and why the file
+// could not be read at all.
 bool LoadSettingsFile(const std::string& path, TDisplayInfo& record, WideText& message) {
+  if (SettingsFileTooLarge(path)) {
+    message = kSettingsFileTooLarge;
+    return false;
+  }
+  std::string problem;
+  if (!CheckInputFile(path, 0, kSettingsFileSizeLimit, problem)) {
+    message = WideText(kLoadSettingsError) + u" " + Utf8ToWide(problem);
+    return false;
+  }
   const int ansi_code_page = SystemAnsiCodePage();
   const WideText text = ReadSettingsFileText(path, ansi_code_page);
   if (text.empty()) {
@@ -58,91 +70,115 @@ bool LoadSettingsFile(const std::string& path, TDisplayInfo& record, WideText& m
   return true;
 }
 
-// The text of welcome-line or other record bytes: read through the Windows code page of the
-// record's display code page (the ANSI code page when the table has no such row), and in hex.
-std::string BytesField(const ByteString& bytes, uint8_t display_code_page) {
+// Record bytes as text: read through the Windows code page of the record's display code page
+// (the ANSI code page when the table has no such row).
+std::string BytesText(const ByteString& bytes, uint8_t display_code_page) {
   const int row =
       IndexOfCodePage(CodePages, static_cast<int>(CodePages.size()) - 1, display_code_page);
   const int code_page =
       row >= 0 ? CodePages[static_cast<size_t>(row)].CodePageName : SystemAnsiCodePage();
-  const WideText text = bytes.empty() ? WideText() : CodePageToWide(bytes, code_page);
-  return "\"" + WideToUtf8(text) + "\" (" + std::to_string(bytes.size()) +
-         " bytes: " + BytesToHex(bytes) + ")";
+  return bytes.empty() ? std::string() : WideToUtf8(CodePageToWide(bytes, code_page));
 }
 
-void PrintRecord(const TDisplayInfo& r) {
-  const auto line = [](const char* name, long long value) {
-    std::cout << name << ": " << value << "\n";
+// Every field of the record in its order, numbers as they are, byte strings as their text and
+// their bytes in hex.
+nlohmann::ordered_json RecordJson(const TDisplayInfo& r) {
+  const auto bytes = [&r](const ByteString& value) {
+    return nlohmann::ordered_json{{"text", BytesText(value, r.Expand_Char_No)},
+                                  {"hex", BytesToHex(value)}};
   };
-  line("temp1", r.temp1);
-  line("Baud_Rate", r.Baud_Rate);
-  line("temp2", r.temp2);
-  line("Char_No", r.Char_No);
-  line("Expand_Char_No", r.Expand_Char_No);
-  line("Comm_No", r.Comm_No);
-  std::cout << "wel_mess1: " << BytesField(r.wel_mess1, r.Expand_Char_No) << "\n";
-  std::cout << "wel_mess2: " << BytesField(r.wel_mess2, r.Expand_Char_No) << "\n";
-  line("font_Foreground_color_565", r.font_Foreground_color_565);
-  line("font_Background_color_565", r.font_Background_color_565);
-  line("font_Foreground_color_888", r.font_Foreground_color_888);
-  line("font_Background_color_888", r.font_Background_color_888);
-  line("back_light", r.back_light);
-  line("back_light_set", r.back_light_set);
-  line("pic_reg", r.pic_reg);
-  line("pic_reg_lo", r.pic_reg_lo);
-  line("pic_reg_hi", r.pic_reg_hi);
-  line("line_mode", r.line_mode);
-  line("bm_back_rgb_565", r.bm_back_rgb_565);
-  line("bm_font_rgb_565", r.bm_font_rgb_565);
-  line("tp_back_rgb_565", r.tp_back_rgb_565);
-  line("tp_font_rgb_565", r.tp_font_rgb_565);
-  line("bm_back_rgb_888", r.bm_back_rgb_888);
-  line("bm_font_rgb_888", r.bm_font_rgb_888);
-  line("tp_back_rgb_888", r.tp_back_rgb_888);
-  line("tp_font_rgb_888", r.tp_font_rgb_888);
-  line("tp_mode", r.tp_mode);
-  std::cout << "main_str: " << BytesField(r.main_str, r.Expand_Char_No) << "\n";
-  line("into_lun_bo", r.into_lun_bo);
-  line("lun_time", r.lun_time);
+  return nlohmann::ordered_json{
+      {"temp1", r.temp1},
+      {"Baud_Rate", r.Baud_Rate},
+      {"temp2", r.temp2},
+      {"Char_No", r.Char_No},
+      {"Expand_Char_No", r.Expand_Char_No},
+      {"Comm_No", r.Comm_No},
+      {"wel_mess1", bytes(r.wel_mess1)},
+      {"wel_mess2", bytes(r.wel_mess2)},
+      {"font_Foreground_color_565", r.font_Foreground_color_565},
+      {"font_Background_color_565", r.font_Background_color_565},
+      {"font_Foreground_color_888", r.font_Foreground_color_888},
+      {"font_Background_color_888", r.font_Background_color_888},
+      {"back_light", r.back_light},
+      {"back_light_set", r.back_light_set},
+      {"pic_reg", r.pic_reg},
+      {"pic_reg_lo", r.pic_reg_lo},
+      {"pic_reg_hi", r.pic_reg_hi},
+      {"line_mode", r.line_mode},
+      {"bm_back_rgb_565", r.bm_back_rgb_565},
+      {"bm_font_rgb_565", r.bm_font_rgb_565},
+      {"tp_back_rgb_565", r.tp_back_rgb_565},
+      {"tp_font_rgb_565", r.tp_font_rgb_565},
+      {"bm_back_rgb_888", r.bm_back_rgb_888},
+      {"bm_font_rgb_888", r.bm_font_rgb_888},
+      {"tp_back_rgb_888", r.tp_back_rgb_888},
+      {"tp_font_rgb_888", r.tp_font_rgb_888},
+      {"tp_mode", r.tp_mode},
+      {"main_str", bytes(r.main_str)},
+      {"into_lun_bo", r.into_lun_bo},
+      {"lun_time", r.lun_time},
+  };
 }
 
-int RunSettingsDefault() {
-  std::cout << WideToUtf8(DefaultSettingsJson()) << "\n";
-  return kExitOk;
+// The plain form: "name: value" a line; byte strings as "text" (n bytes: hex).
+void PrintRecord(const TDisplayInfo& record) {
+  const nlohmann::ordered_json fields = RecordJson(record);
+  for (const auto& [name, value] : fields.items()) {
+    if (value.is_object()) {
+      const std::string hex = value["hex"];
+      std::cout << name << ": \"" << value["text"].get<std::string>() << "\" (" << hex.size() / 2
+                << " bytes: " << hex << ")\n";
+    } else {
+      std::cout << name << ": " << value.dump() << "\n";
+    }
+  }
 }
 
-int RunSettingsShow(const std::string& path) {
+int RunSettingsShow(const std::string& path, bool json) {
   TDisplayInfo record = DefaultRecord();
   WideText message;
   if (!LoadSettingsFile(path, record, message)) return Fail(message);
-  PrintRecord(record);
+  if (json) {
+    std::cout << RecordJson(record).dump(2) << "\n";
+  } else {
+    PrintRecord(record);
+  }
   return kExitOk;
 }
 
-int RunSettingsWrite(const Args& given) {
-  Args args = given;
-  Args from;
-  bool has_from = false;
-  if (!TakeOption(args, "--from", 1, from, has_from)) {
-    return UsageError(CommandNamed("settings"), "--from takes a settings file");
+struct WriteArgs {
+  std::string file;
+  std::string from;
+  CLI::Option* from_option = nullptr;
+};
+
+// A name that says which file to write: not empty, not a folder.
+std::string SettingsFileNameProblem(const std::string& name) {
+  if (name.empty()) return "FILE is empty; give the name of the settings file to write";
+  namespace fs = std::filesystem;
+  const fs::path path = PathFromUtf8(name);
+  std::error_code ec;
+  if (!path.has_filename() || path.filename() == "." || path.filename() == ".." ||
+      fs::is_directory(path, ec)) {
+    return name + " names a folder; give the name of a file in it";
   }
-  if (args.size() != 1) return UsageError(CommandNamed("settings"), "write takes one FILE");
+  return {};
+}
+
+int RunSettingsWrite(const CLI::App& command, const WriteArgs& args) {
+  if (const std::string problem = SettingsFileNameProblem(args.file); !problem.empty()) {
+    return UsageError(command, problem);
+  }
   TDisplayInfo record = DefaultRecord();
   WideText message;
-  if (has_from && !LoadSettingsFile(from[0], record, message)) return Fail(message);
-  const std::string path = FixSettingsFileName(args[0]);
+  if (args.from_option->count() > 0 && !LoadSettingsFile(args.from, record, message)) {
+    return Fail(message);
+  }
+  const std::string path = FixSettingsFileName(args.file);
   if (!WriteSettingsFile(path, record, SystemAnsiCodePage(), message)) return Fail(message);
   std::cout << WideToUtf8(kSaveSettingsSuccess) << path << "\n";
   return kExitOk;
-}
-
-int RunSettings(const Args& args) {
-  if (args.empty()) return UsageError(CommandNamed("settings"), "give default, show or write");
-  const Args rest(args.begin() + 1, args.end());
-  if (args[0] == "default" && rest.empty()) return RunSettingsDefault();
-  if (args[0] == "show" && rest.size() == 1) return RunSettingsShow(rest[0]);
-  if (args[0] == "write") return RunSettingsWrite(rest);
-  return UsageError(CommandNamed("settings"), "unknown or incomplete: " + args[0]);
 }
 
 // One step of applying settings: true to go on; false after printing the failure.
@@ -155,56 +191,104 @@ bool Step(bool ok, const WideText& message, const char* what) {
 
 void Pause() { CurrentClock().SleepMs(kStepPauseMs); }
 
-int RunApply(const Args& args) {
-  if (args.size() != 1) return UsageError(CommandNamed("apply"), "give one settings FILE");
-  TDisplayInfo record = DefaultRecord();
+// Sends the record in the order of the window's Setting buttons; false after the first failure.
+bool SendRecord(const TDisplayInfo& record) {
   WideText message;
-  if (!LoadSettingsFile(args[0], record, message)) return Fail(message);
   const int command_row =
       IndexOfCommandMode(CommandModes, static_cast<int>(CommandModes.size()) - 1, record.Comm_No);
-  if (command_row < 0) {
-    return Fail(u"The command mode " + Utf8ToWide(std::to_string(record.Comm_No)) +
-                u" is not one the display offers.");
-  }
-
-  // As the window's Setting buttons: say why the handshake failed and go on all the same.
-  HandshakeFirst();
-  if (!Step(SetCommandMode(command_row, message), message, "command mode")) return kExitFailed;
+  if (!Step(SetCommandMode(command_row, message), message, "command mode")) return false;
   Pause();
-  if (!Step(SetDisplayBaudRate(record.Baud_Rate, message), message, "baud rate")) {
-    return kExitFailed;
-  }
+  if (!Step(SetDisplayBaudRate(record.Baud_Rate, message), message, "baud rate")) return false;
   Pause();
-  if (!Step(SetWelcomeLine1(record.wel_mess1, message), message, "welcome line 1")) {
-    return kExitFailed;
-  }
+  if (!Step(SetWelcomeLine1(record.wel_mess1, message), message, "welcome line 1")) return false;
   Pause();
-  if (!Step(SetWelcomeLine2(record.wel_mess2, message), message, "welcome line 2")) {
-    return kExitFailed;
-  }
+  if (!Step(SetWelcomeLine2(record.wel_mess2, message), message, "welcome line 2")) return false;
   Pause();
-  if (!Step(SetWelcomeScroll(record.temp2, message), message, "scroll")) return kExitFailed;
+  if (!Step(SetWelcomeScroll(record.temp2, message), message, "scroll")) return false;
   Pause();
-  if (!Step(SetBrightness(record.back_light_set, message), message, "brightness")) {
-    return kExitFailed;
-  }
+  if (!Step(SetBrightness(record.back_light_set, message), message, "brightness")) return false;
   Pause();
   if (!Step(SetInterChar(record.Char_No, kSetFromSettings, message), message, "character set")) {
+    return false;
+  }
+  return Step(SetCodePage(record.Expand_Char_No, kSetFromSettings, message), message, "code page");
+}
+
+int RunApply(const std::string& path) {
+  TDisplayInfo record = DefaultRecord();
+  WideText message;
+  if (!LoadSettingsFile(path, record, message)) return Fail(message);
+  const std::vector<std::string> refused = ValuesApplyRefuses(record);
+  if (!refused.empty()) {
+    for (const auto& line : refused) std::cerr << line << "\n";
+    std::cerr << "vistrel-cli apply: nothing was sent\n";
     return kExitFailed;
   }
-  if (!Step(SetCodePage(record.Expand_Char_No, kSetFromSettings, message), message, "code page")) {
-    return kExitFailed;
-  }
+  // As the window's Setting buttons: say why the handshake failed and go on all the same.
+  const bool verified = HandshakeFirst();
+  if (!SendRecord(record)) return kExitFailed;
+  if (!verified) return SettingsSent(false, "the settings were");
   std::cout << "Done!\n";
   return kExitOk;
 }
 
-const RegisterCliCommand kSettings(
-    {"settings", "settings default | settings show FILE | settings write FILE [--from FILE2]",
-     "print the default settings, show a settings file, or write one (from the defaults or FILE2)",
-     RunSettings});
-const RegisterCliCommand kApply({"apply", "apply FILE",
-                                 "send a settings file's settings to the display", RunApply});
+void AddSettingsWrite(CommandTable& table, CLI::App& settings) {
+  auto args = std::make_shared<WriteArgs>();
+  auto write = std::make_shared<CLI::App*>(nullptr);
+  *write = &table.Add(settings, "write",
+                      "write a settings file in the tool's form (the defaults, or FILE2's)",
+                      {"settings write FILE [--from FILE2]",
+                       "  vistrel-cli settings write shop.ini\n"
+                       "  vistrel-cli settings write shop.ini --from edited.json\n"},
+                      [args, write] { return RunSettingsWrite(**write, *args); });
+  (*write)
+      ->add_option("FILE", args->file, "the file to write; its extension becomes .ini")
+      ->required();
+  args->from_option =
+      (*write)
+          ->add_option("--from", args->from, "a settings file whose keys replace the defaults")
+          ->type_name("FILE2");
+}
 
 }  // namespace
+
+void AddSettingsCommands(CommandTable& table) {
+  CLI::App& settings = table.Add(
+      "settings", "print the default settings, show a settings file, or write one",
+      {"settings default | settings show FILE [--json] | settings write FILE [--from FILE2]", ""},
+      {});
+  settings.require_subcommand(1);
+
+  table.Add(settings, "default", "print the built-in default settings text",
+            {"settings default", "  vistrel-cli settings default\n"}, [] {
+              std::cout << WideToUtf8(DefaultSettingsJson()) << "\n";
+              return kExitOk;
+            });
+
+  struct ShowArgs {
+    std::string file;
+    bool json = false;
+  };
+  auto show = std::make_shared<ShowArgs>();
+  CLI::App& show_command = table.Add(
+      settings, "show", "show every field of a settings file read over the defaults",
+      {"settings show FILE [--json]",
+       "  vistrel-cli settings show shop.ini\n  vistrel-cli settings show shop.ini --json\n"},
+      [show] { return RunSettingsShow(show->file, show->json); });
+  show_command.add_option("FILE", show->file, "the settings file")->required();
+  show_command.add_flag("--json", show->json, "print the fields as one JSON object");
+
+  AddSettingsWrite(table, settings);
+
+  auto file = std::make_shared<std::string>();
+  table
+      .Add("apply", "send a settings file's settings to the display, after the handshake",
+           {"apply FILE", "  vistrel-cli --port COM3 apply shop.ini\n"},
+           [file] { return RunApply(*file); })
+      .add_option("FILE", *file,
+                  "the settings file; a value the display does not offer is refused before "
+                  "anything is sent")
+      ->required();
+}
+
 }  // namespace vistrel::cli

@@ -1,9 +1,12 @@
 // vistrel-cli [--port NAME] [--baud RATE] COMMAND [ARGS]: the tool's operations for scripts and
 // service work. Sets the current port settings as the window's start-up does (the first listed
-// port and 9600 baud unless given), then runs the named command.
+// port and 9600 baud unless given), then runs the command given. The exit codes are listed in
+// CliCommand.h and in --help.
 
+#include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,36 +16,14 @@
 #include "Interruption.h"
 #include "serial/PortHandles.h"
 #include "serial/untComm.h"
+#include "support/FilePaths.h"
 #include "support/SystemLocale.h"
+#include "support/untUtils.h"
 
 namespace vistrel::cli {
 namespace {
 
-constexpr const char* kProgramUsage =
-    "usage: vistrel-cli [--port NAME] [--baud RATE] COMMAND [ARGS]";
 constexpr int kDefaultBaudRate = 9600;
-constexpr long kHighestBaudRate = 4000000;
-
-std::vector<CliCommand>& Registry() {
-  static std::vector<CliCommand> commands;
-  return commands;
-}
-
-int ProgramUsage(const std::string& problem) {
-  if (!problem.empty()) std::cerr << "vistrel-cli: " << problem << "\n";
-  std::cerr << kProgramUsage << "\n\ncommands:\n";
-  for (const auto& command : CliCommands()) {
-    std::cerr << "  " << command.usage << "\n      " << command.help << "\n";
-  }
-  return kExitUsage;
-}
-
-const CliCommand* FindCommand(const std::string& name) {
-  for (const auto& command : CliCommands()) {
-    if (command.name == name) return &command;
-  }
-  return nullptr;
-}
 
 // The port when none was given: the first one listed, or none at all (the commands then fail
 // with the no-port text, as the window's buttons do).
@@ -53,92 +34,99 @@ WideText FirstListedPort() {
   return ports.front();
 }
 
+// "vistrel-cli 1.0.0": the version the program's file carries.
+std::string VersionText() {
+  FileVersionInfo info;
+  if (!ReadFileVersion(Utf8FromPath(ExecutablePath()), info)) return "vistrel-cli (no version)";
+  return "vistrel-cli " + std::to_string(info.major) + "." + std::to_string(info.minor) + "." +
+         std::to_string(info.release);
+}
+
 struct CommonOptions {
   std::string port;
-  bool port_given = false;
+  CLI::Option* port_option = nullptr;
   int baud_rate = kDefaultBaudRate;
 };
 
-// Reads the options before the command; returns the index of the command, or -1 after a usage
-// error (problem set).
-int ParseCommonOptions(const std::vector<std::string>& args, CommonOptions& options,
-                       std::string& problem) {
-  size_t i = 0;
-  for (; i < args.size() && args[i].starts_with("--"); ++i) {
-    if (args[i] == "--port" && i + 1 < args.size()) {
-      options.port = args[++i];
-      options.port_given = true;
-    } else if (args[i] == "--baud" && i + 1 < args.size()) {
-      long rate = 0;
-      if (!ParseNumber(args[++i], 1, kHighestBaudRate, rate)) {
-        problem = "bad baud rate " + args[i];
-        return -1;
-      }
-      options.baud_rate = static_cast<int>(rate);
-    } else {
-      problem = args[i] == "--help" ? "" : "unknown or incomplete option " + args[i];
-      return -1;
-    }
+void AddCommonOptions(CLI::App& app, CommonOptions& options) {
+  options.port_option =
+      app.add_option("--port", options.port,
+                     "the serial port (default: the first one listed); on Linux a bare name is a "
+                     "running virtual display or a device under /dev, a name with / a path")
+          ->type_name("NAME");
+  app.add_option("--baud", options.baud_rate, "the port's baud rate (default 9600)")
+      ->type_name("RATE")
+      ->transform(PortBaudRate());
+  app.set_version_flag("--version", VersionText, "print the program's version and exit");
+}
+
+// A usage error found while parsing: the reason and the usage of the command it was met in.
+int ParseFailure(const CommandTable& table, const CLI::App& app, const CLI::ParseError& error) {
+  const CLI::App* command = table.Given();
+  if (command == nullptr) command = &app;
+  std::string problem = error.what();
+  const std::vector<std::string> left = app.remaining();
+  if (table.Given() == nullptr && !left.empty()) {
+    const std::string& first = left.front();
+    problem = (first.starts_with("-") ? "unknown option " : "unknown command ") + first;
   }
-  if (i == args.size()) {
-    problem = "no command given";
-    return -1;
-  }
-  return static_cast<int>(i);
-}
-
-}  // namespace
-
-RegisterCliCommand::RegisterCliCommand(CliCommand command) {
-  Registry().push_back(std::move(command));
-}
-
-const std::vector<CliCommand>& CliCommands() { return Registry(); }
-
-const CliCommand& CommandNamed(std::string_view name) {
-  for (const auto& command : Registry()) {
-    if (command.name == name) return command;
-  }
-  return Registry().front();
-}
-
-int Report(bool ok, const std::u16string& message) { return ok ? kExitOk : Fail(message); }
-
-int Fail(const std::u16string& message) {
-  std::cerr << WideToUtf8(message) << "\n";
-  // The open text is the same for an absent, busy or forbidden port; the system's error may
-  // point at something the user can mend.
-  const std::string hint = OpenFailureHint(CommLastOpenError());
-  if (!hint.empty()) std::cerr << hint << "\n";
-  return kExitFailed;
-}
-
-int UsageError(const CliCommand& command, const std::string& problem) {
-  if (!problem.empty()) std::cerr << "vistrel-cli " << command.name << ": " << problem << "\n";
-  std::cerr << "usage: vistrel-cli [--port NAME] [--baud RATE] " << command.usage << "\n";
+  UsageError(*command, problem);
+  std::cerr << "Run \"vistrel-cli" << (command == &app ? "" : " " + CommandPath(command))
+            << " --help\" for more.\n";
   return kExitUsage;
 }
 
+}  // namespace
 }  // namespace vistrel::cli
 
 int main(int argc, char** argv) {
   using namespace vistrel;
   using namespace vistrel::cli;
   WatchInterruptions();
-  const std::vector<std::string> args = Utf8Arguments(argc, argv);
+  CLI::App app("Sets up and tests serial customer displays.", "vistrel-cli");
+  auto formatter = std::make_shared<UsageFormatter>();
+  app.formatter(formatter);
+  // Options are --name on every system; CLI11 would take "/name" for an option on Windows, and a
+  // file name beginning with / (a Unix path under Wine, a drive-relative path) is an argument.
+  app.allow_windows_style_options(false);
+  app.require_subcommand(0, 1);
+  app.fallthrough();  // the common options may also follow the command
+  app.footer(std::string(kExitCodeHelp) +
+             "\n\"vistrel-cli COMMAND --help\" shows a command's arguments and examples.");
   CommonOptions options;
-  std::string problem;
-  const int at = ParseCommonOptions(args, options, problem);
-  if (at < 0) return ProgramUsage(problem);
-  const CliCommand* command = FindCommand(args[static_cast<size_t>(at)]);
-  if (command == nullptr) return ProgramUsage("unknown command " + args[static_cast<size_t>(at)]);
+  AddCommonOptions(app, options);
+  CommandTable table(app, formatter);
+  AddDisplayCommands(table);
+  AddProtocolCommands(table);
+  AddSettingsCommands(table);
+  AddDownloadCommands(table);
+
+  const std::vector<std::string> args = Utf8Arguments(argc, argv);
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp& request) {
+    return app.exit(request);
+  } catch (const CLI::CallForAllHelp& request) {
+    return app.exit(request);
+  } catch (const CLI::CallForVersion& request) {
+    return app.exit(request);
+  } catch (const CLI::ParseError& error) {
+    return ParseFailure(table, app, error);
+  }
+  const std::function<int()>* run = table.GivenRun();
+  if (run == nullptr) {
+    const CLI::App* given = table.Given();
+    return UsageError(given != nullptr ? *given : app, "no command given");
+  }
 
   // An error no command expects ends the tool with its text and 1, never with an abort.
   try {
     UiLanguageId = SystemDefaultLanguageId();
     CurrentBaudRate = options.baud_rate;
-    CurrentPortName = options.port_given ? Utf8ToWide(options.port) : FirstListedPort();
-    const int code = command->run(std::vector<std::string>(args.begin() + at + 1, args.end()));
+    CurrentPortName =
+        options.port_option->count() > 0 ? Utf8ToWide(options.port) : FirstListedPort();
+    const int code = (*run)();
     // An interruption let the command end its exchange (or stopped its download) first.
     return InterruptionSignal() != 0 ? InterruptedExitCode() : code;
   } catch (const std::exception& error) {

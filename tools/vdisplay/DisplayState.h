@@ -41,6 +41,7 @@ struct Faults {
                                // the line quiet between them for kSplitFrameGapMs
   bool completion_after_request = false;  // send download complete in one write behind a repeat
                                           // of the last block request
+  ByteString babble;  // bytes sent before the handshake answer: a line with garbage on it
 };
 
 struct DisplayState {

@@ -240,7 +240,7 @@ Decoded FramedProtocolHandler::Handshake(const ByteString& pending, DisplayState
   const ByteString& answer_key = state.faults.wrong_key ? keys_.key_a : keys_.key_b;
   const ByteString answer_hex = AesEncryptToHex(Pkcs7Pad(challenge), answer_key, keys_.iv, kAes128);
   ++state.handshakes;
-  Reply(state, link, ByteString(kHandshakePrefix) + HexToBytes(answer_hex));
+  Reply(state, link, state.faults.babble + ByteString(kHandshakePrefix) + HexToBytes(answer_hex));
   return Decoded::Took(kHandshakeSize, "DeviceHandshake");
 }
 

@@ -32,8 +32,9 @@ void OnStopSignal(int) { stop_requested = 1; }
 constexpr const char* kUsage =
     "usage: vistrel-vdisplay [--name NAME] [--baud RATE] [--model MODEL]\n"
     "                        [--silent] [--wrong-key] [--wrong-setup-echo] [--corrupt-block]\n"
-    "                        [--wrong-crc] [--noise HEX] [--stop-after-first-request]\n"
-    "                        [--flash-write-ms MS] [--dump-fonts DIR]\n"
+    "                        [--wrong-crc] [--noise HEX] [--babble HEX]\n"
+    "                        [--stop-after-first-request] [--flash-write-ms MS]\n"
+    "                        [--dump-fonts DIR]\n"
     "--flash-write-ms MS  the time the display takes to write each received block into flash\n"
     "                     before it asks for the next (default 0)\n"
     "--dump-fonts DIR     after each completed download, write every font held in flash as a\n"
@@ -88,6 +89,12 @@ bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& o
         faults.noise = vistrel::HexToBytes(args[++i]);
       } catch (const vistrel::HexError&) {
         return problem = "--noise takes hex digits", false;
+      }
+    } else if (arg == "--babble" && has_value) {
+      try {
+        faults.babble = vistrel::HexToBytes(args[++i]);
+      } catch (const vistrel::HexError&) {
+        return problem = "--babble takes hex digits", false;
       }
     } else if (arg == "--silent") {
       faults.silent = true;

@@ -1,0 +1,153 @@
+// The command-line tool's download as a user runs it: the built program against a virtual display
+// in this test process; its exit code, the reason of every failure on standard error, the files
+// it refuses before it opens the port, and its JSON outcome.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "VirtualDisplayFixture.h"
+#include "cli/CliRunner.h"
+
+namespace vistrel {
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::CliRun;
+using clitest::RunCli;
+using ::testing::HasSubstr;
+using vdisplay::Faults;
+using vdisplay::VirtualDisplayOptions;
+
+class CliDownloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/vistrel-cli-download-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder_ = name;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void Start(Faults faults = {}) {
+    VirtualDisplayOptions options;
+    options.faults = std::move(faults);
+    display_ = std::make_unique<testing::TestDisplay>(options);
+    ASSERT_TRUE(display_->started()) << display_->error();
+  }
+  // 700 bytes: two whole blocks and a short one.
+  std::string Picture() {
+    const std::string path = (folder_ / "picture.jpg").string();
+    std::ofstream file(path, std::ios::binary);
+    for (int i = 0; i < 700; ++i) file.put(static_cast<char>((i * 7 + 3) & 0xFF));
+    return path;
+  }
+  CliRun Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--port", (**display_).Name()});
+    return RunCli(args);
+  }
+  void ExpectNothingReceived() {
+    EXPECT_FALSE(
+        (**display_)
+            .WaitFor([](const auto& s) { return !s.log.empty(); }, std::chrono::milliseconds(300)));
+  }
+
+  fs::path folder_;
+  std::unique_ptr<testing::TestDisplay> display_;
+};
+
+TEST_F(CliDownloadTest, AConfirmedFileExitsZeroWithTheSummary) {
+  Start();
+  const CliRun run = Run({"download", "Picture_1", Picture()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "Done! [Succeed 1 / Failed 0]\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliDownloadTest, ACrcFailureSaysSoOnStandardError) {
+  Faults faults;
+  faults.wrong_crc = true;
+  Start(faults);
+  const CliRun run = Run({"download", "Picture_1", Picture()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "Done! [Succeed 0 / Failed 1]\n");
+  EXPECT_EQ(run.err, "Picture_1 [Failed]:CRC check error\n");
+}
+
+TEST_F(CliDownloadTest, AFailedHandshakeSaysWhyOnStandardError) {
+  Faults faults;
+  faults.wrong_key = true;
+  Start(faults);
+  const CliRun run = Run({"download", "Picture_1", Picture()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "Check failed !\n");
+  EXPECT_EQ(run.out, "");
+}
+
+// A file that cannot be sent is found before the port is opened: no handshake, no speed switch.
+TEST_F(CliDownloadTest, AFileThatCannotBeSentIsRefusedBeforeThePortIsOpened) {
+  Start();
+  const std::string empty = (folder_ / "empty.bin").string();
+  std::ofstream(empty).close();
+  const std::string missing = (folder_ / "missing.bin").string();
+  struct Case {
+    std::string file;
+    const char* reason;
+  };
+  for (const Case& c :
+       {Case{missing, ": no such file"}, Case{folder_.string(), " is a folder, not a file"},
+        Case{empty, " is empty"}, Case{"/dev/null", " is not a regular file"}}) {
+    const CliRun run = Run({"download", "Picture_1", c.file});
+    EXPECT_EQ(run.exit_code, 1) << c.file;
+    EXPECT_EQ(run.err, "cannot download " + c.file + c.reason + "\n");
+    EXPECT_EQ(run.out, "") << c.file;
+  }
+  ExpectNothingReceived();
+}
+
+TEST_F(CliDownloadTest, ARowTheDisplayTakesNoFileAtIsAUsageError) {
+  Start();
+  for (const char* row : {"CP437_40x40", "Picture_99"}) {
+    const CliRun run = Run({"download", row, Picture()});
+    EXPECT_EQ(run.exit_code, 2) << row;
+    EXPECT_THAT(run.err, HasSubstr("usage: vistrel-cli [--port NAME] [--baud RATE] download"));
+  }
+  ExpectNothingReceived();
+}
+
+TEST_F(CliDownloadTest, TheOutcomeAsJson) {
+  Faults faults;
+  faults.wrong_crc = true;
+  Start(faults);
+  const CliRun failed = Run({"download", "--json", "Picture_1", Picture()});
+  EXPECT_EQ(failed.exit_code, 1);
+  const nlohmann::json outcome = nlohmann::json::parse(failed.out);
+  EXPECT_EQ(outcome.at("completed"), true);
+  EXPECT_EQ(outcome.at("succeeded"), 0);
+  EXPECT_EQ(outcome.at("failed"), 1);
+  EXPECT_EQ(outcome.at("summary"), "Done! [Succeed 0 / Failed 1]");
+  EXPECT_EQ(outcome.at("errors"), nlohmann::json::array());
+
+  (**display_).SetFaults({});
+  const CliRun done = Run({"download", "Picture_1", Picture(), "--json"});
+  EXPECT_EQ(done.exit_code, 0) << done.err;
+  EXPECT_EQ(nlohmann::json::parse(done.out).at("succeeded"), 1);
+
+  faults = {};
+  faults.wrong_key = true;
+  (**display_).SetFaults(faults);
+  const CliRun refused = Run({"download", "--json", "Picture_1", Picture()});
+  EXPECT_EQ(refused.exit_code, 1);
+  const nlohmann::json not_started = nlohmann::json::parse(refused.out);
+  EXPECT_EQ(not_started.at("completed"), false);
+  EXPECT_EQ(not_started.at("errors"), nlohmann::json::array({"Check failed !"}));
+}
+
+}  // namespace
+}  // namespace vistrel
