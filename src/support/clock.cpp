@@ -14,6 +14,10 @@ void SystemClock::SleepMs(int64_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void SystemClock::SleepFor(std::chrono::nanoseconds span) {
+  if (span.count() > 0) std::this_thread::sleep_for(span);
+}
+
 std::chrono::nanoseconds VirtualClock::Now() {
   auto reading = now_;
   now_ += step_;

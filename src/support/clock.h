@@ -17,6 +17,11 @@ class Clock {
   // Monotonic time since an arbitrary origin.
   virtual std::chrono::nanoseconds Now() = 0;
   virtual void SleepMs(int64_t ms) = 0;
+  // Sleeps for a span finer than a millisecond where the clock can (the virtual display's line
+  // time); a clock that counts whole milliseconds rounds it up.
+  virtual void SleepFor(std::chrono::nanoseconds span) {
+    SleepMs(std::chrono::ceil<std::chrono::milliseconds>(span).count());
+  }
 };
 
 // The real clock: steady_clock and std::this_thread::sleep_for.
@@ -24,6 +29,7 @@ class SystemClock final : public Clock {
  public:
   std::chrono::nanoseconds Now() override;
   void SleepMs(int64_t ms) override;
+  void SleepFor(std::chrono::nanoseconds span) override;
 };
 
 // Virtual time for unit tests: sleeping advances the time at once, and each reading of the time

@@ -27,8 +27,7 @@ void LinePacer::Pass(size_t n, int rate) {
   const bool burst = now - line_free_ < kBurstGap;
   line_free_ = (burst ? line_free_ : now) + LineTime(n, rate);
   const auto wait = line_free_ - now;
-  if (wait.count() <= 0) return;
-  clock_.SleepMs(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+  if (wait.count() > 0) clock_.SleepFor(wait);
 }
 
 }  // namespace vistrel::vdisplay

@@ -3,7 +3,7 @@
 // takes 10 bits of line time (start bit, 8 data bits, stop bit). Bytes go in slices of about 10 ms
 // of line time; a slice is due once its line time has passed after the slice before it, or after
 // now when the line was idle, so the display neither sees nor sends bytes sooner than a real line
-// would carry them. Waits are rounded up to whole milliseconds, never down.
+// would carry them. Waits are as fine as the clock allows (rounded up, never down).
 
 #include <chrono>
 #include <cstddef>
