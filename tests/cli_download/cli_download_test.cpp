@@ -149,5 +149,32 @@ TEST_F(CliDownloadTest, TheOutcomeAsJson) {
   EXPECT_EQ(not_started.at("errors"), nlohmann::json::array({"Check failed !"}));
 }
 
+TEST_F(CliDownloadTest, FastTransferComesFromTheFlagOrTheSettingsFile) {
+  Start();
+  const fs::path settings = folder_ / "xdg" / "vistrel" / "vistrel.ini";
+  fs::create_directories(settings.parent_path());
+  std::ofstream(settings) << "[vistrel]\nfast_transfer=1\n";
+  const std::string english = "LANG=en_US.UTF-8";
+  const std::string fast_settings = english + " XDG_CONFIG_HOME=" + (folder_ / "xdg").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string env;
+    bool fast;
+  };
+  const std::string picture = Picture();
+  for (const Case& c : {Case{{"download", "--json", "Picture_1", picture}, english, false},
+                        Case{{"--fast", "download", "--json", "Picture_1", picture}, english, true},
+                        Case{{"download", "Picture_1", picture, "--json", "--fast"}, english, true},
+                        Case{{"download", "--json", "Picture_1", picture}, fast_settings, true}}) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--port", (**display_).Name()});
+    const CliRun run = RunCli(args, c.env);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const nlohmann::json outcome = nlohmann::json::parse(run.out);
+    EXPECT_EQ(outcome.at("succeeded"), 1);
+    EXPECT_EQ(outcome.at("fast_transfer"), c.fast) << c.env << " " << c.args.front();
+  }
+}
+
 }  // namespace
 }  // namespace vistrel

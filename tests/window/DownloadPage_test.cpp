@@ -3,6 +3,7 @@
 // (a single download, a row the display does not accept, Format's question, the watchdog). A
 // whole Font Download of every built-in font is left to the job engine's own tests: it is slow.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -244,14 +245,19 @@ class DownloadPageTest : public QObject {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("log");
-    QTest::newRow("font row, 300 bytes") << kRowCP850 << 300 << "CP850 [Succeed]";
-    QTest::newRow("picture row, 512 bytes") << kRowPicture1 << 512 << "";
+    QTest::addColumn<bool>("fast");  // the Fast transfer check box
+    QTest::newRow("font row, 300 bytes") << kRowCP850 << 300 << "CP850 [Succeed]" << false;
+    QTest::newRow("picture row, 512 bytes") << kRowPicture1 << 512 << "" << false;
+    QTest::newRow("font row, fast transfer") << kRowCP850 << 700 << "CP850 [Succeed]" << true;
   }
   void singleDownloadThroughTheButtons() {
     QFETCH(int, row);
     QFETCH(int, size);
     QFETCH(QString, log);
+    QFETCH(bool, fast);
     StartDisplayAndWindow();
+    QVERIFY(!window_->chk_FastTransfer->isChecked());  // vistrel.ini's fast_transfer=0
+    window_->chk_FastTransfer->setChecked(fast);
     const ByteString content = FileContent(static_cast<size_t>(size), row);
     window_->cbbCharset->setCurrentIndex(row);
     PickFile(row, WrittenFile(static_cast<size_t>(size), row, content));
@@ -259,6 +265,7 @@ class DownloadPageTest : public QObject {
 
     // Announced: the display drives the transfer from here, on the window's event loop.
     QVERIFY(window_->Job().Active());
+    QCOMPARE(window_->Job().FastTransfer(), fast);
     const QString name = window_->cbbCharset->currentText();
     QCOMPARE(window_->StatusPanelText(1), QStringLiteral("Download ") + name);
     QCOMPARE(window_->StatusPanelText(2), QStringLiteral("1 of  1"));

@@ -87,7 +87,8 @@ std::string CommandPath(const CLI::App* command);
 void AddDisplayCommands(CommandTable& table);
 void AddProtocolCommands(CommandTable& table);
 void AddSettingsCommands(CommandTable& table);
-void AddDownloadCommands(CommandTable& table);
+// fast: the program's --fast flag (the fast transfer mode), read when a download runs.
+void AddDownloadCommands(CommandTable& table, std::shared_ptr<const bool> fast);
 
 // The end of a command that runs one operation: 0, or 1 with the operation's message.
 int Report(bool ok, const WideText& message);

@@ -24,6 +24,7 @@
 #include "protocol/LoopJobHost.h"
 #include "protocol/TransferFrames.h"
 #include "support/FilePaths.h"
+#include "support/VistrelConfig.h"
 #include "support/untUtils.h"
 
 namespace vistrel::cli {
@@ -179,10 +180,13 @@ struct JobOutcome {
   int failed = 0;
   JobRecord record;
 
+  bool fast_transfer = false;
+
   bool Completed() const { return ended && !record.summary.empty() && record.errors.empty(); }
   nlohmann::ordered_json Json() const {
-    return {{"completed", Completed()},  {"succeeded", succeeded}, {"failed", failed},
-            {"summary", record.summary}, {"log", record.log},      {"errors", record.errors}};
+    return {{"completed", Completed()},      {"succeeded", succeeded}, {"failed", failed},
+            {"summary", record.summary},     {"log", record.log},      {"errors", record.errors},
+            {"fast_transfer", fast_transfer}};
   }
 };
 
@@ -191,13 +195,22 @@ WideText StopReason() {
   return InterruptionSignal() == kSignalBrokenPipe ? u"standard output closed" : u"interrupted";
 }
 
+// How a download runs: --json, and --fast or fast_transfer=1 in vistrel.ini.
+struct JobMode {
+  bool json = false;
+  bool fast = false;
+};
+
 template <typename Start>
-JobOutcome RunJob(bool json, Start start) {
+JobOutcome RunJob(JobMode mode, Start start) {
   JobOutcome outcome;
-  outcome.record.json = json;
+  outcome.record.json = mode.json;
+  outcome.fast_transfer = mode.fast || Config().fast_transfer;
   TerminalJobHost host(outcome.record);
   TerminalMessages messages(host, outcome.record);
-  DownloadJob job(host, DownloadJobOptions{FontStream, kWatchdogIntervalMs});
+  DownloadJobOptions options{FontStream, kWatchdogIntervalMs};
+  options.fast_transfer = outcome.fast_transfer;
+  DownloadJob job(host, std::move(options));
   host.Attach(&job);
   if (InterruptionSignal() != 0) return JobOutcome{};
   // The job's steps run on this thread: the stop is queued to its loop.
@@ -209,7 +222,7 @@ JobOutcome RunJob(bool json, Start start) {
   outcome.succeeded = job.State().Statistics_S;
   outcome.failed = job.State().Statistics_F;
   if (!outcome.ended) std::cerr << "vistrel-cli: the job did not end within 4 hours\n";
-  if (json) std::cout << outcome.Json().dump(2) << "\n";
+  if (mode.json) std::cout << outcome.Json().dump(2) << "\n";
   return outcome;
 }
 
@@ -219,7 +232,7 @@ struct DownloadArgs {
   bool json = false;
 };
 
-int RunDownload(const CLI::App& command, const DownloadArgs& args) {
+int RunDownload(const CLI::App& command, const DownloadArgs& args, bool fast) {
   const int position = PositionNamed(args.row);
   if (!IsAcceptedByDisplay(FlashFileAt(position))) {
     return UsageError(command, "the display takes no file at the row " + args.row);
@@ -228,7 +241,7 @@ int RunDownload(const CLI::App& command, const DownloadArgs& args) {
   if (!CheckInputFile(args.file, 1, kLongestDownload, problem)) {
     return Fail(Utf8ToWide("cannot download " + problem));
   }
-  const JobOutcome outcome = RunJob(args.json, [&](DownloadJob& job) {
+  const JobOutcome outcome = RunJob({args.json, fast}, [&](DownloadJob& job) {
     job.btn_CharacterSetDownSingleClick(position - 1, args.file);
   });
   // The one file asked for must have been confirmed by the display.
@@ -242,9 +255,9 @@ int RunDownload(const CLI::App& command, const DownloadArgs& args) {
   return kExitFailed;
 }
 
-int RunDownloadFonts(bool json) {
+int RunDownloadFonts(JobMode mode) {
   const JobOutcome outcome =
-      RunJob(json, [](DownloadJob& job) { job.btn_CharacterSetDownAllClick(); });
+      RunJob(mode, [](DownloadJob& job) { job.btn_CharacterSetDownAllClick(); });
   if (outcome.Completed() && outcome.failed == 0 && outcome.succeeded > 0) return kExitOk;
   if (outcome.Completed() && outcome.failed > 0) {
     std::cerr << "vistrel-cli download-fonts: " << outcome.failed << " of "
@@ -257,14 +270,15 @@ int RunDownloadFonts(bool json) {
 
 }  // namespace
 
-void AddDownloadCommands(CommandTable& table) {
+void AddDownloadCommands(CommandTable& table, std::shared_ptr<const bool> fast) {
   auto args = std::make_shared<DownloadArgs>();
   auto download = std::make_shared<CLI::App*>(nullptr);
-  *download = &table.Add("download", "write FILE into the display's flash at the catalogue row ROW",
-                         {"download [--json] ROW FILE",
-                          "  vistrel-cli --port COM3 download Picture_1 shop.jpg\n"
-                          "  vistrel-cli --port COM3 download firmware firmware.bin --json\n"},
-                         [args, download] { return RunDownload(**download, *args); });
+  *download =
+      &table.Add("download", "write FILE into the display's flash at the catalogue row ROW",
+                 {"download [--json] ROW FILE",
+                  "  vistrel-cli --port COM3 download Picture_1 shop.jpg\n"
+                  "  vistrel-cli --port COM3 --fast download firmware firmware.bin --json\n"},
+                 [args, download, fast] { return RunDownload(**download, *args, *fast); });
   (*download)
       ->add_option("ROW", args->row, "a catalogue row: " + JoinNames(RowNames()))
       ->required()
@@ -275,8 +289,10 @@ void AddDownloadCommands(CommandTable& table) {
   auto fonts_json = std::make_shared<bool>(false);
   table
       .Add("download-fonts", "write every built-in font into its font row",
-           {"download-fonts [--json]", "  vistrel-cli --port COM3 download-fonts\n"},
-           [fonts_json] { return RunDownloadFonts(*fonts_json); })
+           {"download-fonts [--json]", "  vistrel-cli --port COM3 --fast download-fonts\n"},
+           [fonts_json, fast] {
+             return RunDownloadFonts({*fonts_json, *fast});
+           })
       .add_flag("--json", *fonts_json, "print the outcome as one JSON object");
 }
 

@@ -46,6 +46,7 @@ struct CommonOptions {
   std::string port;
   CLI::Option* port_option = nullptr;
   int baud_rate = kDefaultBaudRate;
+  std::shared_ptr<bool> fast = std::make_shared<bool>(false);
 };
 
 void AddCommonOptions(CLI::App& app, CommonOptions& options) {
@@ -57,6 +58,9 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
   app.add_option("--baud", options.baud_rate, "the port's baud rate (default 9600)")
       ->type_name("RATE")
       ->transform(PortBaudRate());
+  app.add_flag("--fast", *options.fast,
+               "downloads in the fast transfer mode: no fixed pause before each wait for the "
+               "display's frames (default: fast_transfer in vistrel.ini)");
   app.set_version_flag("--version", VersionText, "print the program's version and exit");
 }
 
@@ -99,7 +103,7 @@ int main(int argc, char** argv) {
   AddDisplayCommands(table);
   AddProtocolCommands(table);
   AddSettingsCommands(table);
-  AddDownloadCommands(table);
+  AddDownloadCommands(table, options.fast);
 
   const std::vector<std::string> args = Utf8Arguments(argc, argv);
   try {
