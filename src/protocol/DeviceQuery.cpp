@@ -9,17 +9,18 @@
 
 namespace vistrel {
 
+const ByteString ModelQueryCommand("\x02\x07\x16\x01", 4);
+
 namespace {
 
-const ByteString kModelQuery("\x02\x07\x16\x01", 4);
 constexpr int kQueryPauseMs = 100;
 
 }  // namespace
 
 bool QueryDeviceModel(WideText& message, ByteString& model) {
   model.clear();
-  if (!WriteFrame(LinkPort, kModelQuery, message)) return false;
-  TraceSent(kModelQuery);
+  if (!WriteFrame(LinkPort, ModelQueryCommand, message)) return false;
+  TraceSent(ModelQueryCommand);
   Clock& clock = CurrentClock();
   clock.SleepMs(kQueryPauseMs);
   const auto start = clock.Now();

@@ -32,6 +32,8 @@ bool WakeFirmwareLoader(WideText& message);
 
 // The start of a download: 02 07 27 27 27.
 extern const ByteString CmdStartDownload;
+// The model query: 02 07 16 01; the display answers with its model name and 00.
+extern const ByteString ModelQueryCommand;
 
 // FindDevice's attempts, and its pause after each.
 inline constexpr int kFindDeviceAttempts = 51;

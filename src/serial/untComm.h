@@ -63,6 +63,10 @@ bool CommBaudRateSupported(int baud_rate);
 // positive rate is taken.
 std::vector<int> CommSupportedBaudRates();
 
+// Why a port could not be opened, from CommLastOpenError (the text of code 2 is the same for all).
+enum class OpenFailure { kAbsent, kBusy, kNotPermitted, kOther };
+OpenFailure ClassifyOpenError(int system_error);
+
 // The system's error code of this thread's last failed CommOpen (errno on POSIX, GetLastError on
 // Windows; 0 after a success): lets a caller tell a permission problem from an absent or busy
 // port, which share code 2.

@@ -153,6 +153,23 @@ void TraceReadError(int error) {
 
 int CommLastOpenError() { return last_open_errno; }
 
+OpenFailure ClassifyOpenError(int system_error) {
+  switch (system_error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      return OpenFailure::kAbsent;
+    case EBUSY:
+    case EWOULDBLOCK:  // another opener holds the lock
+      return OpenFailure::kBusy;
+    case EACCES:
+    case EPERM:
+      return OpenFailure::kNotPermitted;
+    default:
+      return OpenFailure::kOther;
+  }
+}
+
 bool CommBaudRateSupported(int baud_rate) {
   speed_t ignored = B0;
   return RateToSpeed(baud_rate, ignored);

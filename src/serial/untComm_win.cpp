@@ -136,6 +136,20 @@ void SetCommWriteFileForTesting(WriteFileFunction function) {
 
 int CommLastOpenError() { return last_open_error; }
 
+// A port that another program holds is refused with "access denied" on Windows.
+OpenFailure ClassifyOpenError(int system_error) {
+  switch (static_cast<DWORD>(system_error)) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return OpenFailure::kAbsent;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      return OpenFailure::kBusy;
+    default:
+      return OpenFailure::kOther;
+  }
+}
+
 // Windows drivers take rates of their own choosing (most USB adapters any rate); only the open
 // port could tell, so every positive rate passes here.
 bool CommBaudRateSupported(int baud_rate) { return baud_rate > 0; }

@@ -47,6 +47,14 @@ class UsageFormatter final : public CLI::Formatter {
   std::vector<std::pair<const CLI::App*, std::string>> usages_;
 };
 
+// The program's own options, for the commands that need more than the current port settings.
+struct ProgramOptions {
+  std::string port;
+  bool port_given = false;  // --port was given (set once the command line is parsed)
+  int baud_rate = 9600;
+  bool fast = false;  // --fast: downloads in the fast transfer mode
+};
+
 // What --help shows of a command beyond its one-line description.
 struct CommandHelp {
   std::string usage;     // after "vistrel-cli [--port NAME] [--baud RATE] "
@@ -87,8 +95,9 @@ std::string CommandPath(const CLI::App* command);
 void AddDisplayCommands(CommandTable& table);
 void AddProtocolCommands(CommandTable& table);
 void AddSettingsCommands(CommandTable& table);
-// fast: the program's --fast flag (the fast transfer mode), read when a download runs.
-void AddDownloadCommands(CommandTable& table, std::shared_ptr<const bool> fast);
+// The program's options are read when the command runs.
+void AddDownloadCommands(CommandTable& table, std::shared_ptr<const ProgramOptions> options);
+void AddDetectCommand(CommandTable& table, std::shared_ptr<const ProgramOptions> options);
 
 // The end of a command that runs one operation: 0, or 1 with the operation's message.
 int Report(bool ok, const WideText& message);

@@ -270,15 +270,15 @@ int RunDownloadFonts(JobMode mode) {
 
 }  // namespace
 
-void AddDownloadCommands(CommandTable& table, std::shared_ptr<const bool> fast) {
+void AddDownloadCommands(CommandTable& table, std::shared_ptr<const ProgramOptions> options) {
   auto args = std::make_shared<DownloadArgs>();
   auto download = std::make_shared<CLI::App*>(nullptr);
-  *download =
-      &table.Add("download", "write FILE into the display's flash at the catalogue row ROW",
-                 {"download [--json] ROW FILE",
-                  "  vistrel-cli --port COM3 download Picture_1 shop.jpg\n"
-                  "  vistrel-cli --port COM3 --fast download firmware firmware.bin --json\n"},
-                 [args, download, fast] { return RunDownload(**download, *args, *fast); });
+  *download = &table.Add(
+      "download", "write FILE into the display's flash at the catalogue row ROW",
+      {"download [--json] ROW FILE",
+       "  vistrel-cli --port COM3 download Picture_1 shop.jpg\n"
+       "  vistrel-cli --port COM3 --fast download firmware firmware.bin --json\n"},
+      [args, download, options] { return RunDownload(**download, *args, options->fast); });
   (*download)
       ->add_option("ROW", args->row, "a catalogue row: " + JoinNames(RowNames()))
       ->required()
@@ -290,8 +290,8 @@ void AddDownloadCommands(CommandTable& table, std::shared_ptr<const bool> fast) 
   table
       .Add("download-fonts", "write every built-in font into its font row",
            {"download-fonts [--json]", "  vistrel-cli --port COM3 --fast download-fonts\n"},
-           [fonts_json, fast] {
-             return RunDownloadFonts({*fonts_json, *fast});
+           [fonts_json, options] {
+             return RunDownloadFonts({*fonts_json, options->fast});
            })
       .add_flag("--json", *fonts_json, "print the outcome as one JSON object");
 }

@@ -42,15 +42,9 @@ std::string VersionText() {
          std::to_string(info.release);
 }
 
-struct CommonOptions {
-  std::string port;
-  CLI::Option* port_option = nullptr;
-  int baud_rate = kDefaultBaudRate;
-  std::shared_ptr<bool> fast = std::make_shared<bool>(false);
-};
-
-void AddCommonOptions(CLI::App& app, CommonOptions& options) {
-  options.port_option =
+// The common options; the port's option, to tell afterwards whether it was given.
+CLI::Option* AddCommonOptions(CLI::App& app, ProgramOptions& options) {
+  CLI::Option* port =
       app.add_option("--port", options.port,
                      "the serial port (default: the first one listed); on Linux a bare name is a "
                      "running virtual display or a device under /dev, a name with / a path")
@@ -58,10 +52,11 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
   app.add_option("--baud", options.baud_rate, "the port's baud rate (default 9600)")
       ->type_name("RATE")
       ->transform(PortBaudRate());
-  app.add_flag("--fast", *options.fast,
+  app.add_flag("--fast", options.fast,
                "downloads in the fast transfer mode: no fixed pause before each wait for the "
                "display's frames (default: fast_transfer in vistrel.ini)");
   app.set_version_flag("--version", VersionText, "print the program's version and exit");
+  return port;
 }
 
 // A usage error found while parsing: the reason and the usage of the command it was met in.
@@ -97,13 +92,15 @@ int main(int argc, char** argv) {
   app.fallthrough();  // the common options may also follow the command
   app.footer(std::string(kExitCodeHelp) +
              "\n\"vistrel-cli COMMAND --help\" shows a command's arguments and examples.");
-  CommonOptions options;
-  AddCommonOptions(app, options);
+  auto options = std::make_shared<ProgramOptions>();
+  options->baud_rate = kDefaultBaudRate;
+  CLI::Option* port_option = AddCommonOptions(app, *options);
   CommandTable table(app, formatter);
   AddDisplayCommands(table);
   AddProtocolCommands(table);
   AddSettingsCommands(table);
-  AddDownloadCommands(table, options.fast);
+  AddDownloadCommands(table, options);
+  AddDetectCommand(table, options);
 
   const std::vector<std::string> args = Utf8Arguments(argc, argv);
   try {
@@ -127,9 +124,9 @@ int main(int argc, char** argv) {
   // An error no command expects ends the tool with its text and 1, never with an abort.
   try {
     UiLanguageId = SystemDefaultLanguageId();
-    CurrentBaudRate = options.baud_rate;
-    CurrentPortName =
-        options.port_option->count() > 0 ? Utf8ToWide(options.port) : FirstListedPort();
+    options->port_given = port_option->count() > 0;
+    CurrentBaudRate = options->baud_rate;
+    CurrentPortName = options->port_given ? Utf8ToWide(options->port) : FirstListedPort();
     const int code = (*run)();
     // An interruption let the command end its exchange (or stopped its download) first.
     return InterruptionSignal() != 0 ? InterruptedExitCode() : code;
