@@ -17,14 +17,20 @@ done
 
 source "$(dirname "$0")/lib/virtual-display.sh"
 name="DEMO_$$"
-start_virtual_display "$vdisplay" "$name" || exit 1
+# The display is set to 38400 baud, which the technician does not know: detection finds it.
+start_virtual_display "$vdisplay" "$name" 38400 || exit 1
 echo "Virtual display: $(head -n 1 "$runtime/vdisplay.log")"
+
+echo "\$ vistrel-cli --port $name detect"
+found=$("$cli" --port "$name" detect) || { echo "demo: no display found" >&2; exit 1; }
+echo "$found"
+rate=$(echo "$found" | awk '{ print $2 }')
 
 # A short service session with the command-line tool, the same operations the window's buttons
 # run: find the display, set its welcome message, show a text, write a picture into its flash.
 demo_step() {
-  echo "\$ vistrel-cli --port $name $*"
-  if "$cli" --port "$name" "$@"; then echo "  -> OK"; else echo "  -> failed"; fi
+  echo "\$ vistrel-cli --port $name --baud $rate $*"
+  if "$cli" --port "$name" --baud "$rate" "$@"; then echo "  -> OK"; else echo "  -> failed"; fi
 }
 picture="$runtime/picture.jpg"
 head -c 3000 /dev/urandom >"$picture"

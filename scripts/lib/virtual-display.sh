@@ -2,7 +2,8 @@
 # only, and stops it (and removes the folder) when the calling script exits.
 #
 #   source scripts/lib/virtual-display.sh
-#   start_virtual_display PROGRAM NAME   -> sets $runtime; the port is advertised as NAME
+#   start_virtual_display PROGRAM NAME [RATE]   -> sets $runtime; the port is advertised as NAME
+#                                                (RATE: the display's baud rate, default 9600)
 
 vdisplay_pid=""
 runtime=""
@@ -16,11 +17,11 @@ stop_virtual_display() {
 }
 
 start_virtual_display() {
-  local program=$1 name=$2
+  local program=$1 name=$2 rate=${3:-9600}
   runtime=$(mktemp -d /tmp/vistrel-run-XXXXXX)
   export XDG_RUNTIME_DIR=$runtime
   trap stop_virtual_display EXIT
-  "$program" --name "$name" --baud 9600 >"$runtime/vdisplay.log" 2>&1 &
+  "$program" --name "$name" --baud "$rate" >"$runtime/vdisplay.log" 2>&1 &
   vdisplay_pid=$!
   # Wait (at most 5 s) until the display advertises its port.
   for _ in $(seq 50); do
