@@ -79,8 +79,8 @@ PortFinding SearchPort(const WideText& port, const std::vector<int>& rates,
     ProbeResult result = ProbeDisplay(port, rate);
     // A device that named a model not ours stays the port's finding if no later rate finds ours
     // (garbage at a wrong rate may end in 00 too, so the other rates are still tried).
-    const bool keep_foreign = finding.outcome == ProbeOutcome::kUnknownModel &&
-                              result.outcome == ProbeOutcome::kNoAnswer;
+    const bool keep_foreign =
+        finding.outcome == ProbeOutcome::kUnknownModel && result.outcome == ProbeOutcome::kNoAnswer;
     if (!keep_foreign) {
       finding.outcome = result.outcome;
       finding.model = std::move(result.model);

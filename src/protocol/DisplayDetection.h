@@ -40,9 +40,9 @@ ProbeResult ProbeDisplay(const WideText& port, int baud_rate);
 std::vector<int> DetectionRates();
 
 struct DetectionOptions {
-  std::vector<WideText> ports;  // empty: every port ListSerialPorts gives
-  bool all = false;             // every port's display; otherwise the search ends at the first
-  std::function<bool()> cancelled;                              // asked before each probe
+  std::vector<WideText> ports;      // empty: every port ListSerialPorts gives
+  bool all = false;                 // every port's display; otherwise the search ends at the first
+  std::function<bool()> cancelled;  // asked before each probe
   std::function<void(const WideText& port, int rate)> probing;  // told before each probe
 };
 

@@ -79,7 +79,8 @@ TEST_F(CliDetectTest, NothingFoundSaysWhatWasTried) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_THAT(run.err, HasSubstr("no display found"));
-  EXPECT_THAT(run.err, HasSubstr(silent->Name() + ": no answer at 9600, 19200, 38400, 57600, 115200"));
+  EXPECT_THAT(run.err,
+              HasSubstr(silent->Name() + ": no answer at 9600, 19200, 38400, 57600, 115200"));
   EXPECT_THAT(run.err, HasSubstr(foreign->Name() + ": unknown model"));
 }
 

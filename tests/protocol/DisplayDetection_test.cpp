@@ -21,8 +21,7 @@ namespace {
 using testing::TestDisplay;
 using vdisplay::VirtualDisplayOptions;
 
-std::unique_ptr<TestDisplay> DisplayAt(int baud_rate, std::string model = "",
-                                       bool silent = false) {
+std::unique_ptr<TestDisplay> DisplayAt(int baud_rate, std::string model = "", bool silent = false) {
   VirtualDisplayOptions options;
   options.baud_rate = baud_rate;
   options.model = std::move(model);
@@ -64,12 +63,12 @@ TEST_P(ProbeTest, AnswersWithTheOutcomeAndTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Detection, ProbeTest,
-    ::testing::Values(
-        ProbeCase{"RightRate", 38400, "VT-G320A1", false, 38400, ProbeOutcome::kFound, "VT-G320A1"},
-        ProbeCase{"WrongRate", 38400, "", false, 9600, ProbeOutcome::kNoAnswer, ""},
-        ProbeCase{"NotOurModel", 9600, "XY-1000", false, 9600, ProbeOutcome::kUnknownModel,
-                  "XY-1000"},
-        ProbeCase{"Silent", 9600, "", true, 9600, ProbeOutcome::kNoAnswer, ""}),
+    ::testing::Values(ProbeCase{"RightRate", 38400, "VT-G320A1", false, 38400, ProbeOutcome::kFound,
+                                "VT-G320A1"},
+                      ProbeCase{"WrongRate", 38400, "", false, 9600, ProbeOutcome::kNoAnswer, ""},
+                      ProbeCase{"NotOurModel", 9600, "XY-1000", false, 9600,
+                                ProbeOutcome::kUnknownModel, "XY-1000"},
+                      ProbeCase{"Silent", 9600, "", true, 9600, ProbeOutcome::kNoAnswer, ""}),
     [](const ::testing::TestParamInfo<ProbeCase>& info) { return info.param.name; });
 
 TEST(DisplayDetection, ABusyOrMissingPortIsReportedAtOnce) {

@@ -25,9 +25,8 @@ std::string RatesText(const std::vector<int>& rates) {
 nlohmann::ordered_json ReportJson(const DetectionReport& report) {
   nlohmann::ordered_json displays = nlohmann::ordered_json::array();
   for (const PortFinding& found : report.Found()) {
-    displays.push_back({{"port", WideToUtf8(found.port)},
-                        {"baud_rate", found.baud_rate},
-                        {"model", found.model}});
+    displays.push_back(
+        {{"port", WideToUtf8(found.port)}, {"baud_rate", found.baud_rate}, {"model", found.model}});
   }
   nlohmann::ordered_json tried = nlohmann::ordered_json::array();
   for (const PortFinding& port : report.ports) {
@@ -64,7 +63,8 @@ int RunDetect(const DetectArgs& args, const ProgramOptions& program) {
   options.all = args.all;
   options.cancelled = [] { return InterruptionSignal() != 0; };
   options.probing = [terminal](const WideText& port, int rate) {
-    if (terminal) std::cerr << "\r\x1b[Kprobing " << WideToUtf8(port) << " at " << rate << std::flush;
+    if (terminal)
+      std::cerr << "\r\x1b[Kprobing " << WideToUtf8(port) << " at " << rate << std::flush;
   };
   const DetectionReport report = DetectDisplays(options);
   if (terminal) std::cerr << "\r\x1b[K" << std::flush;

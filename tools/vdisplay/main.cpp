@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultOptions.h"
 #include "FontImage.h"
 #include "ProtocolHandlers.h"
 #include "TerminalView.h"
@@ -30,15 +31,17 @@ volatile std::sig_atomic_t stop_requested = 0;
 void OnStopSignal(int) { stop_requested = 1; }
 
 constexpr const char* kUsage =
-    "usage: vistrel-vdisplay [--name NAME] [--baud RATE] [--model MODEL]\n"
-    "                        [--silent] [--wrong-key] [--wrong-setup-echo] [--corrupt-block]\n"
-    "                        [--wrong-crc] [--noise HEX] [--babble HEX]\n"
-    "                        [--stop-after-first-request] [--flash-write-ms MS]\n"
-    "                        [--dump-fonts DIR]\n"
+    "usage: vistrel-vdisplay [--name NAME] [--baud RATE] [--model MODEL] [--flash-write-ms MS]\n"
+    "                        [--dump-fonts DIR] [FAULT...]\n"
+    "--name NAME          the name the display's port is advertised under (default VIRTUAL1)\n"
+    "--baud RATE          the display's baud rate (default 9600)\n"
+    "--model MODEL        the model it answers to the model query\n"
     "--flash-write-ms MS  the time the display takes to write each received block into flash\n"
     "                     before it asks for the next (default 0)\n"
     "--dump-fonts DIR     after each completed download, write every font held in flash as a\n"
     "                     picture DIR/font-ADDRESS.pbm\n";
+
+std::string Usage() { return kUsage + vistrel::vdisplay::FaultOptionsHelp(); }
 
 // A whole number from 1 to 4000000.
 bool ParsePositive(const std::string& text, int& number) {
@@ -68,46 +71,33 @@ bool ParseRate(const std::string& text, int& rate, std::string& problem) {
 // The options; false (with a reason) on a usage error.
 bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& options,
                   std::string& dump_dir, std::string& problem) {
-  for (size_t i = 0; i < args.size(); ++i) {
+  using vistrel::vdisplay::FaultParse;
+  size_t i = 0;
+  while (i < args.size()) {
+    switch (vistrel::vdisplay::ParseFaultOption(args, i, options.faults, problem)) {
+      case FaultParse::kTaken:
+        continue;
+      case FaultParse::kBadValue:
+        return false;
+      case FaultParse::kNotAFault:
+        break;
+    }
     const std::string& arg = args[i];
-    const bool has_value = i + 1 < args.size();
-    auto& faults = options.faults;
-    if (arg == "--name" && has_value) {
-      options.name = args[++i];
-    } else if (arg == "--baud" && has_value) {
-      if (!ParseRate(args[++i], options.baud_rate, problem)) return false;
-    } else if (arg == "--flash-write-ms" && has_value) {
-      if (!ParsePositive(args[++i], options.flash_write_ms)) {
-        return problem = "bad flash write time " + args[i], false;
+    if (i + 1 >= args.size()) return problem = "unknown or incomplete option " + arg, false;
+    const std::string& value = args[i + 1];
+    i += 2;
+    if (arg == "--name") {
+      options.name = value;
+    } else if (arg == "--baud") {
+      if (!ParseRate(value, options.baud_rate, problem)) return false;
+    } else if (arg == "--flash-write-ms") {
+      if (!ParsePositive(value, options.flash_write_ms)) {
+        return problem = "bad flash write time " + value, false;
       }
-    } else if (arg == "--dump-fonts" && has_value) {
-      dump_dir = args[++i];
-    } else if (arg == "--model" && has_value) {
-      options.model = args[++i];
-    } else if (arg == "--noise" && has_value) {
-      try {
-        faults.noise = vistrel::HexToBytes(args[++i]);
-      } catch (const vistrel::HexError&) {
-        return problem = "--noise takes hex digits", false;
-      }
-    } else if (arg == "--babble" && has_value) {
-      try {
-        faults.babble = vistrel::HexToBytes(args[++i]);
-      } catch (const vistrel::HexError&) {
-        return problem = "--babble takes hex digits", false;
-      }
-    } else if (arg == "--silent") {
-      faults.silent = true;
-    } else if (arg == "--wrong-key") {
-      faults.wrong_key = true;
-    } else if (arg == "--wrong-setup-echo") {
-      faults.wrong_setup_echo = true;
-    } else if (arg == "--corrupt-block") {
-      faults.corrupt_block = true;
-    } else if (arg == "--wrong-crc") {
-      faults.wrong_crc = true;
-    } else if (arg == "--stop-after-first-request") {
-      faults.stop_after_first_request = true;
+    } else if (arg == "--dump-fonts") {
+      dump_dir = value;
+    } else if (arg == "--model") {
+      options.model = value;
     } else {
       return problem = "unknown option " + arg, false;
     }
@@ -147,14 +137,14 @@ void Draw(const std::string& screen, bool first) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "--help") {
-    std::cout << kUsage;
+    std::cout << Usage();
     return 0;
   }
   VirtualDisplayOptions options;
   std::string dump_dir;
   std::string problem;
   if (!ParseOptions(args, options, dump_dir, problem)) {
-    std::cerr << problem << "\n" << kUsage;
+    std::cerr << problem << "\n" << Usage();
     return 2;
   }
   vistrel::vdisplay::VirtualDisplay display(options);

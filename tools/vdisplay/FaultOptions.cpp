@@ -1,0 +1,44 @@
+#include "FaultOptions.h"
+
+#include <algorithm>
+
+#include "support/untPublic.h"
+
+namespace vistrel::vdisplay {
+
+FaultParse ParseFaultOption(const std::vector<std::string>& args, size_t& at, Faults& faults,
+                            std::string& problem) {
+  const auto row = std::find_if(kFaultOptions.begin(), kFaultOptions.end(),
+                                [&](const FaultOption& o) { return o.option == args[at]; });
+  if (row == kFaultOptions.end()) return FaultParse::kNotAFault;
+  if (row->flag != nullptr) {
+    faults.*(row->flag) = true;
+    ++at;
+    return FaultParse::kTaken;
+  }
+  if (at + 1 >= args.size()) {
+    problem = std::string(row->option) + " takes hex digits";
+    return FaultParse::kBadValue;
+  }
+  try {
+    faults.*(row->bytes) = HexToBytes(args[at + 1]);
+  } catch (const HexError&) {
+    problem = std::string(row->option) + " takes hex digits, not " + args[at + 1];
+    return FaultParse::kBadValue;
+  }
+  at += 2;
+  return FaultParse::kTaken;
+}
+
+std::string FaultOptionsHelp() {
+  std::string help = "fault modes:\n";
+  for (const FaultOption& row : kFaultOptions) {
+    std::string name(row.option);
+    if (row.bytes != nullptr) name += " HEX";
+    name.resize(std::max<size_t>(name.size() + 2, 29), ' ');
+    help += "  " + name + std::string(row.help) + "\n";
+  }
+  return help;
+}
+
+}  // namespace vistrel::vdisplay
