@@ -13,10 +13,10 @@
 namespace vistrel::vdisplay {
 
 struct FaultOption {
-  std::string_view option;                  // "--wrong-crc"
-  std::string_view help;                    // one line
-  bool Faults::*flag = nullptr;             // a switch, or
-  ByteString Faults::*bytes = nullptr;      // a value given as hex digits
+  std::string_view option;              // "--wrong-crc"
+  std::string_view help;                // one line
+  bool Faults::*flag = nullptr;         // a switch, or
+  ByteString Faults::*bytes = nullptr;  // a value given as hex digits
 };
 
 // Every fault option, in the order --help shows them.
