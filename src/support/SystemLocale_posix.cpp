@@ -19,20 +19,21 @@ struct LocaleId {
 };
 
 // Windows language ids of common locales. A language's own row (no country) serves the
-// countries not listed.
+// countries not listed. Chinese has no such row: each Chinese locale has its own id, and only
+// the PRC's is 2052 (the Chinese interface), so an unlisted one must not borrow it.
 constexpr LocaleId kLanguageIds[] = {
-    {"zh_CN", 2052}, {"zh_SG", 2052}, {"zh_TW", 1028}, {"zh_HK", 3076}, {"zh_MO", 5124},
-    {"zh", 2052},    {"en_US", 1033}, {"en_GB", 2057}, {"en_AU", 3081}, {"en_CA", 4105},
-    {"en_NZ", 5129}, {"en_IE", 6153}, {"en", 1033},    {"de_DE", 1031}, {"de_CH", 2055},
-    {"de_AT", 3079}, {"de", 1031},    {"fr_FR", 1036}, {"fr_BE", 2060}, {"fr_CA", 3084},
-    {"fr_CH", 4108}, {"fr", 1036},    {"es_ES", 3082}, {"es_MX", 2058}, {"es", 3082},
-    {"it_IT", 1040}, {"it", 1040},    {"pt_BR", 1046}, {"pt_PT", 2070}, {"pt", 2070},
-    {"nl_NL", 1043}, {"nl_BE", 2067}, {"nl", 1043},    {"ja", 1041},    {"ko", 1042},
-    {"ru", 1049},    {"uk", 1058},    {"bg", 1026},    {"pl", 1045},    {"cs", 1029},
-    {"sk", 1051},    {"hu", 1038},    {"sl", 1060},    {"hr", 1050},    {"ro", 1048},
-    {"el", 1032},    {"tr", 1055},    {"he", 1037},    {"ar", 1025},    {"th", 1054},
-    {"vi", 1066},    {"lt", 1063},    {"lv", 1062},    {"et", 1061},    {"sv", 1053},
-    {"da", 1030},    {"nb", 1044},    {"fi", 1035},
+    {"zh_CN", 2052}, {"zh_SG", 4100}, {"zh_TW", 1028}, {"zh_HK", 3076}, {"zh_MO", 5124},
+    {"en_US", 1033}, {"en_GB", 2057}, {"en_AU", 3081}, {"en_CA", 4105}, {"en_NZ", 5129},
+    {"en_IE", 6153}, {"en", 1033},    {"de_DE", 1031}, {"de_CH", 2055}, {"de_AT", 3079},
+    {"de", 1031},    {"fr_FR", 1036}, {"fr_BE", 2060}, {"fr_CA", 3084}, {"fr_CH", 4108},
+    {"fr", 1036},    {"es_ES", 3082}, {"es_MX", 2058}, {"es", 3082},    {"it_IT", 1040},
+    {"it", 1040},    {"pt_BR", 1046}, {"pt_PT", 2070}, {"pt", 2070},    {"nl_NL", 1043},
+    {"nl_BE", 2067}, {"nl", 1043},    {"ja", 1041},    {"ko", 1042},    {"ru", 1049},
+    {"uk", 1058},    {"bg", 1026},    {"pl", 1045},    {"cs", 1029},    {"sk", 1051},
+    {"hu", 1038},    {"sl", 1060},    {"hr", 1050},    {"ro", 1048},    {"el", 1032},
+    {"tr", 1055},    {"he", 1037},    {"ar", 1025},    {"th", 1054},    {"vi", 1066},
+    {"lt", 1063},    {"lv", 1062},    {"et", 1061},    {"sv", 1053},    {"da", 1030},
+    {"nb", 1044},    {"fi", 1035},
 };
 
 struct AnsiPage {

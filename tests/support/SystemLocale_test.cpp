@@ -28,21 +28,24 @@ TEST_P(LocaleTest, LanguageIdAndAnsiCodePage) {
 // Language ids and ANSI code pages as Windows lists them for these locales.
 INSTANTIATE_TEST_SUITE_P(
     Locales, LocaleTest,
-    ::testing::Values(LocaleCase{"zh_CN.UTF-8", 2052, 936}, LocaleCase{"zh_SG", 2052, 936},
-                      LocaleCase{"zh_TW.UTF-8", 1028, 950}, LocaleCase{"zh_HK.Big5", 3076, 950},
-                      LocaleCase{"zh", 2052, 936}, LocaleCase{"en_US.UTF-8", 1033, 1252},
-                      LocaleCase{"en_GB", 2057, 1252}, LocaleCase{"en_ZA", 1033, 1252},
-                      LocaleCase{"de_DE.UTF-8@euro", 1031, 1252}, LocaleCase{"de_AT", 3079, 1252},
-                      LocaleCase{"fr_CA", 3084, 1252}, LocaleCase{"ja_JP.eucJP", 1041, 932},
-                      LocaleCase{"ko_KR", 1042, 949}, LocaleCase{"ru_RU.KOI8-R", 1049, 1251},
-                      LocaleCase{"uk_UA", 1058, 1251}, LocaleCase{"el_GR", 1032, 1253},
-                      LocaleCase{"tr_TR", 1055, 1254}, LocaleCase{"he_IL", 1037, 1255},
-                      LocaleCase{"ar_EG", 1025, 1256}, LocaleCase{"lt_LT", 1063, 1257},
-                      LocaleCase{"vi_VN", 1066, 1258}, LocaleCase{"th_TH", 1054, 874},
-                      LocaleCase{"pl_PL", 1045, 1250}, LocaleCase{"cs_CZ", 1029, 1250},
-                      LocaleCase{"C", 1033, 1252}, LocaleCase{"POSIX", 1033, 1252},
-                      LocaleCase{"C.UTF-8", 1033, 1252}, LocaleCase{"", 1033, 1252},
-                      LocaleCase{"xx_YY", 1033, 1252}, LocaleCase{"zhx_CN", 1033, 1252}));
+    ::testing::Values(LocaleCase{"zh_CN.UTF-8", 2052, 936}, LocaleCase{"zh_SG", 4100, 936},
+                      LocaleCase{"zh_SG.GBK", 4100, 936}, LocaleCase{"zh_TW.UTF-8", 1028, 950},
+                      LocaleCase{"zh_HK.Big5", 3076, 950}, LocaleCase{"zh_MO", 5124, 950},
+                      // Chinese of no listed country is not the PRC's: no 2052 for it.
+                      LocaleCase{"zh", 1033, 936}, LocaleCase{"zh_MY.UTF-8", 1033, 936},
+                      LocaleCase{"en_US.UTF-8", 1033, 1252}, LocaleCase{"en_GB", 2057, 1252},
+                      LocaleCase{"en_ZA", 1033, 1252}, LocaleCase{"de_DE.UTF-8@euro", 1031, 1252},
+                      LocaleCase{"de_AT", 3079, 1252}, LocaleCase{"fr_CA", 3084, 1252},
+                      LocaleCase{"ja_JP.eucJP", 1041, 932}, LocaleCase{"ko_KR", 1042, 949},
+                      LocaleCase{"ru_RU.KOI8-R", 1049, 1251}, LocaleCase{"uk_UA", 1058, 1251},
+                      LocaleCase{"el_GR", 1032, 1253}, LocaleCase{"tr_TR", 1055, 1254},
+                      LocaleCase{"he_IL", 1037, 1255}, LocaleCase{"ar_EG", 1025, 1256},
+                      LocaleCase{"lt_LT", 1063, 1257}, LocaleCase{"vi_VN", 1066, 1258},
+                      LocaleCase{"th_TH", 1054, 874}, LocaleCase{"pl_PL", 1045, 1250},
+                      LocaleCase{"cs_CZ", 1029, 1250}, LocaleCase{"C", 1033, 1252},
+                      LocaleCase{"POSIX", 1033, 1252}, LocaleCase{"C.UTF-8", 1033, 1252},
+                      LocaleCase{"", 1033, 1252}, LocaleCase{"xx_YY", 1033, 1252},
+                      LocaleCase{"zhx_CN", 1033, 1252}));
 
 TEST(SystemLocaleTest, FirstSetVariableDecides) {
   struct Case {
