@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -34,13 +36,16 @@ QString TfrmVistrelMain::StatusPanelText(int panel) const {
   return StatusPanels[panel]->text();
 }
 
+// Each line gets its own colour: red for an error line, the normal text colour otherwise (a line
+// after a red one does not stay red).
 void TfrmVistrelMain::ShowLogOnRichEdit(const WideText& text, bool Error) {
-  QTextCursor end = redt_log->textCursor();
+  QTextCursor end(redt_log->document());
   end.movePosition(QTextCursor::End);
+  QTextCharFormat colour;
+  if (Error) colour.setForeground(QColor(Qt::red));
+  if (!redt_log->document()->isEmpty()) end.insertBlock(QTextBlockFormat(), colour);
+  end.insertText(ToQ(text), colour);
   redt_log->setTextCursor(end);
-  if (Error) redt_log->setTextColor(Qt::red);
-  if (!redt_log->document()->isEmpty()) redt_log->insertPlainText(QStringLiteral("\n"));
-  redt_log->insertPlainText(ToQ(text));
   redt_log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 }
 

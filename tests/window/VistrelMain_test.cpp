@@ -13,9 +13,13 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "WindowTestSupport.h"
 #include "serial/PortDirectory.h"
@@ -407,17 +411,28 @@ class VistrelMainTest : public QObject {
     InstallMessageBoxPresenter(&presenter_);
   }
 
-  void errorLinesTurnTheLogRed() {
+  // Each line has its own colour: red for an error line, the normal colour for the rest, also
+  // right after a red one.
+  void eachLogLineHasItsOwnColour() {
     auto window = MakeWindow(dialogs_);
-    window->ShowLogOnRichEdit(u"CP437 [Succeed]", false);
-    const QColor normal = window->redt_log->textColor();
-    window->ShowLogOnRichEdit(u"CP437_40x40 [Failed]:not suport", true);
-    QCOMPARE(window->redt_log->textColor(), QColor(Qt::red));
-    QVERIFY(normal != QColor(Qt::red));
-    window->ShowLogOnRichEdit(u"next", false);  // the colour is not set back
-    QCOMPARE(window->redt_log->textColor(), QColor(Qt::red));
-    QCOMPARE(window->redt_log->toPlainText(),
-             QStringLiteral("CP437 [Succeed]\nCP437_40x40 [Failed]:not suport\nnext"));
+    const std::vector<std::pair<std::u16string, bool>> lines{
+        {u"CP437 [Succeed]", false},
+        {u"CP437_40x40 [Failed]:not suport", true},
+        {u"CP737 [Succeed]", false},
+        {u"CP850 [Failed]:CRC check error", true},
+        {u"CP852 [Failed]:CRC check error", true},
+        {u"CP857 [Succeed]", false},
+    };
+    for (const auto& [text, error] : lines) window->ShowLogOnRichEdit(text, error);
+    QCOMPARE(window->redt_log->document()->blockCount(), static_cast<int>(lines.size()));
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+      const QTextBlock block = window->redt_log->document()->findBlockByNumber(i);
+      QCOMPARE(block.text(), ToQ(lines[i].first));
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QColor colour = it.fragment().charFormat().foreground().color();
+        QVERIFY2((colour == QColor(Qt::red)) == lines[i].second, qPrintable(block.text()));
+      }
+    }
   }
 
  private:
