@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <string_view>
 
 #include "catalogue/DisplaySettings.h"
 #include "display/untVFD.h"
@@ -14,6 +15,7 @@
 #include "support/clock.h"
 #include "support/untUtils.h"
 #include "window/CenteredText.h"
+#include "window/InterfaceLanguage.h"
 #include "window/VistrelMain.h"
 #include "window/WindowText.h"
 
@@ -21,6 +23,14 @@ namespace vistrel {
 namespace {
 
 constexpr int kWelcomeStepPauseMs = 500;
+
+// A list without a selection (after settings whose number no table row holds) sends nothing:
+// the refusal in the interface language, as the code page page gives it.
+bool RefuseWithoutSelection(const QComboBox* list, std::string_view text_name) {
+  if (list->currentIndex() >= 0 && list->currentIndex() < list->count()) return false;
+  ShowMessageBox(ToWide(InterfaceText(text_name)), kBoxIconWarning);
+  return true;
+}
 
 void ShowDoneOrFail(bool ok) {
   if (ok) {
@@ -38,12 +48,14 @@ void TfrmVistrelMain::HandshakeStep() {
 }
 
 void TfrmVistrelMain::btn_commandSetClick() {
+  if (RefuseWithoutSelection(cbb_down_CommandMode, "txt_NoCommandMode")) return;
   HandshakeStep();
   WideText message;
   ShowDoneOrFail(SetCommandMode(cbb_down_CommandMode->currentIndex(), message));
 }
 
 void TfrmVistrelMain::btn_baudrateSetClick() {
+  if (RefuseWithoutSelection(cbb_down_BaudRate, "txt_NoBaudRate")) return;
   HandshakeStep();
   DisplayInfoChange();
   WideText message;

@@ -15,6 +15,9 @@
 namespace vistrel {
 namespace {
 
+constexpr int kLabelGap = 8;  // between a label and its control
+constexpr int kPairGap = 16;  // between one label-and-control pair and the next
+
 // An up-down with its edit field; the edit carries its own name so both names can be found.
 QSpinBox* MakeUpDown(const char* name, const char* edit_name, int maximum, QWidget* parent,
                      QLineEdit*& edit) {
@@ -91,12 +94,14 @@ void TfrmVistrelMain::BuildDisplayTestPage() {
   text_row->setSpacing(10);
   text_row->addWidget(edt_Text, 1);
   text_row->addWidget(btn_textText_center);
+  // Each label keeps a gap to its up-down, and each pair a wider one to the next.
   auto* position_row = new QHBoxLayout;
+  position_row->setSpacing(kLabelGap);
   position_row->addWidget(chk_PositionAt);
-  position_row->addSpacing(16);
+  position_row->addSpacing(kPairGap);
   position_row->addWidget(lab_Row);
   position_row->addWidget(ud_Row);
-  position_row->addSpacing(16);
+  position_row->addSpacing(kPairGap);
   position_row->addWidget(lab_Column);
   position_row->addWidget(ud_Column);
   position_row->addStretch(1);

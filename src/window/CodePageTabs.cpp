@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVariant>
 #include <array>
+#include <string_view>
 
 #include "catalogue/untDefine.h"
 #include "display/untVFD.h"
@@ -17,8 +18,8 @@
 #include "support/untPublic.h"
 #include "support/untUtils.h"
 #include "window/CenteredText.h"
+#include "window/InterfaceLanguage.h"
 #include "window/RadioGroup.h"
-#include "window/VistrelApplication.h"
 #include "window/VistrelMain.h"
 #include "window/WindowText.h"
 
@@ -53,10 +54,10 @@ void ShowIfFailed(bool ok, const WideText& message) {
   if (!ok) ShowMessageBox(message, kBoxIconError);
 }
 
-constexpr char16_t kNoCharSetOrCodePage[] =
-    u"No character set or code page is selected. Select both and try again.";
-constexpr char16_t kNoTestCodePage[] =
-    u"No code page is selected for the test text. Select one and try again.";
+// A refusal in the interface language: nothing is sent without a table row.
+void ShowRefusal(std::string_view text_name) {
+  ShowMessageBox(ToWide(InterfaceText(text_name)), kBoxIconWarning);
+}
 
 }  // namespace
 
@@ -79,7 +80,7 @@ void TfrmVistrelMain::btn_DownloadCodePageClick() {
   const int char_row = rg_Down_InterChar->itemIndex();
   const int page_row = rg_Down_CodePage->itemIndex();
   if (!IsRow(char_row, InterChars.size()) || !IsRow(page_row, CodePages.size())) {
-    ShowMessageBox(kNoCharSetOrCodePage, kBoxIconWarning);
+    ShowRefusal("txt_NoCharSetOrCodePage");
     return;
   }
   HandshakeStep();
@@ -100,7 +101,7 @@ void TfrmVistrelMain::btn_DownloadCodePageClick() {
 void TfrmVistrelMain::btn_TextSendClick() {
   const int row = cbb_codepage_test->currentIndex();
   if (!IsRow(row, CodePages.size())) {
-    ShowMessageBox(kNoTestCodePage, kBoxIconWarning);
+    ShowRefusal("txt_NoTestCodePage");
     return;
   }
   const ByteString bytes = WideToCodePage(ToWide(edt_Text->text()), CodePages[row].CodePageName);
@@ -124,9 +125,12 @@ void TfrmVistrelMain::btn_textText_centerClick() {
   edt_Text->setText(ToQ(CenteredText(ToWide(edt_Text->text()), kDisplayColumns)));
 }
 
+// The code has done its work once the page shows: it leaves the field, so Display Text can
+// never put it on the customer's side of the display.
 void TfrmVistrelMain::edt_TextChange() {
   if (ToWide(edt_Text->text()) == Config().service_code) {
     PageControl1->setTabVisible(PageControl1->indexOf(tsDownloadFile), true);
+    edt_Text->clear();
   }
 }
 
@@ -144,7 +148,7 @@ void TfrmVistrelMain::actButtonCreatExecute() {
     button->setProperty("tag", kRangeTests[i].tag);
     disconnect(button, &QPushButton::clicked, this, nullptr);
     connect(button, &QPushButton::clicked, this, [this, button] {
-      VistrelApplication::RunHandler([this, button] { actCodePageTestExecute(button); });
+      RunBlocking(button, [this, button] { actCodePageTestExecute(button); });
     });
   }
 }

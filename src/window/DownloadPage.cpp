@@ -20,6 +20,7 @@
 #include "fonts/BuiltinFonts.h"
 #include "protocol/DownloadJob.h"
 #include "window/FontPreview.h"
+#include "window/InterfaceLanguage.h"
 #include "window/LayoutHelpers.h"
 #include "window/QtJobHost.h"
 #include "window/VistrelMain.h"
@@ -69,6 +70,8 @@ void TfrmVistrelMain::BuildDownloadPreview() {
   img_CharsetPreview->setFrameShape(QFrame::StyledPanel);
   img_CharsetPreview->setFrameShadow(QFrame::Sunken);
   img_CharsetPreview->setAlignment(Qt::AlignCenter);
+  img_CharsetPreview->setWordWrap(true);
+  img_CharsetPreview->setMargin(24);
 }
 
 void TfrmVistrelMain::CreateDownloadJob(int watchdog_interval_ms) {
@@ -127,7 +130,8 @@ void TfrmVistrelMain::btn_CharacterSetSelectFileClick() {
   ShowCharsetPreview();
 }
 
-// A font row shows its built-in font; otherwise a picked picture shows itself; else nothing.
+// A font row shows its built-in font; otherwise a picked picture shows itself; else a short
+// hint says what would show here.
 void TfrmVistrelMain::ShowCharsetPreview() {
   QImage image;
   const int position = cbbCharset->currentIndex() + 1;
@@ -135,6 +139,11 @@ void TfrmVistrelMain::ShowCharsetPreview() {
     if (IsFontRow(position)) image = BuiltinFontPreview(FlashFileAt(position).DisplayName);
     const std::string picked = pnlCharsetFilename->text().toStdString();
     if (image.isNull() && IsPictureFileName(picked)) image.load(QString::fromStdString(picked));
+  }
+  if (image.isNull()) {
+    img_CharsetPreview->setText(
+        InterfaceText(position > 0 ? "txt_PreviewHintNoPicture" : "txt_PreviewHintNoRow"));
+    return;
   }
   img_CharsetPreview->setPixmap(FitIntoArea(image, img_CharsetPreview->contentsRect().size()));
 }

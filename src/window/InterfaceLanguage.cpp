@@ -1,6 +1,7 @@
 // The interface language: English, or Simplified Chinese when UiLanguageId is 2052. Sets the
-// captions of the controls in the caption table and fills the character-set group with the
-// names of the chosen language. Message boxes stay English.
+// captions of the controls in the caption table, fills the character-set group with the names of
+// the chosen language and loads Qt's own texts for it. The messages the Parts give stay English;
+// the texts the window adds (rows named txt_...) follow the language.
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -8,10 +9,13 @@
 #include <QTabWidget>
 #include <array>
 #include <initializer_list>
+#include <string_view>
 
 #include "catalogue/untDefine.h"
 #include "serial/PortHandles.h"
 #include "serial/untComm.h"
+#include "window/InterfaceLanguage.h"
+#include "window/QtTranslations.h"
 #include "window/RadioGroup.h"
 #include "window/VistrelMain.h"
 #include "window/WindowText.h"
@@ -27,7 +31,7 @@ struct CaptionRow {
 
 // The rows in the order they are applied; the last four (the Firmware Updates page) are set
 // after the character-set group is filled.
-const std::array<CaptionRow, 42> kCaptionTable{{
+const std::array<CaptionRow, 52> kCaptionTable{{
     {{"grp_Settings"}, "COM Settings", "串口设置"},
     {{"lab_SerialPort"}, "Serial Port:", "端口号："},
     {{"lab_BaudRate", "lab_Set_BaudRate"}, "Baud Rate:", "波特率："},
@@ -71,6 +75,35 @@ const std::array<CaptionRow, 42> kCaptionTable{{
      "(For text encoding conversion only)",
      "（仅为文本做编码转换）"},
     {{"chk_FastTransfer"}, "Fast transfer", "快速传输"},
+    // Texts of the window's own, named like controls that do not exist (no caption is set).
+    {{"txt_NoCharSetOrCodePage"},
+     "No character set or code page is selected. Select both and try again.",
+     "未选择国家或代码页。请选择后重试。"},
+    {{"txt_NoTestCodePage"},
+     "No code page is selected for the test text. Select one and try again.",
+     "未选择测试文本的代码页。请选择后重试。"},
+    {{"txt_NoCommandMode"},
+     "No command mode is selected. Select one and try again.",
+     "未选择指令集。请选择后重试。"},
+    {{"txt_NoBaudRate"},
+     "No baud rate is selected. Select one and try again.",
+     "未选择波特率。请选择后重试。"},
+    {{"txt_ExitDuringDownload"},
+     "A download is running. Stop it and exit?",
+     "正在下载。要停止下载并退出吗？"},
+    {{"txt_DownloadStoppedForExit"},
+     "The download was stopped because the program is closing.",
+     "程序正在退出，下载已停止。"},
+    {{"txt_RefusedWhileBusy"},
+     "Busy: %1 was not carried out. Try again now.",
+     "忙碌中：%1未执行。请现在重试。"},
+    {{"txt_RefusedInput"}, "a click or key press", "一次点击或按键"},
+    {{"txt_PreviewHintNoRow"},
+     "Choose a row in the list above to see its font here.",
+     "在上方列表中选择一行，即可在此预览其字体。"},
+    {{"txt_PreviewHintNoPicture"},
+     "No preview for this row. A picture picked with Select File is shown here.",
+     "此行无预览。用“Select File”选择的图片会显示在这里。"},
     {{"lbl_DevModel"}, "Device Model:", "设备型号："},
     {{"lbl_CurrentVersion"}, "Current Version:", "当前版本："},
     {{"lbl_LatestVersion"}, "Latest Version:", "最新版本："},
@@ -93,6 +126,15 @@ void SetCaption(QWidget* window, QTabWidget* pages, const char* name, const QStr
   }
 }
 
+const CaptionRow* RowNamed(std::string_view name) {
+  for (const CaptionRow& row : kCaptionTable) {
+    for (const char* control : row.controls) {
+      if (name == control) return &row;
+    }
+  }
+  return nullptr;
+}
+
 void ApplyRows(QWidget* window, QTabWidget* pages, bool chinese, size_t first, size_t end) {
   for (size_t i = first; i < end; ++i) {
     const CaptionRow& row = kCaptionTable[i];
@@ -103,8 +145,17 @@ void ApplyRows(QWidget* window, QTabWidget* pages, bool chinese, size_t first, s
 
 }  // namespace
 
+bool ChineseInterface() { return UiLanguageId == kChineseLanguageId; }
+
+QString InterfaceText(std::string_view name) {
+  const CaptionRow* row = RowNamed(name);
+  if (row == nullptr) return {};
+  return QString::fromUtf8(ChineseInterface() ? row->chinese : row->english);
+}
+
 void TfrmVistrelMain::actSelectLanguageExecute() {
-  const bool chinese = UiLanguageId == kChineseLanguageId;
+  const bool chinese = ChineseInterface();
+  qt_translations_ = LoadQtTranslations(chinese);
   const size_t firmware_rows = kCaptionTable.size() - kFirmwarePageRows;
   ApplyRows(this, PageControl1, chinese, 0, firmware_rows);
 

@@ -2,18 +2,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
+#include "support/types.h"
+#include "support/untUtils.h"
+#include "window/InterfaceLanguage.h"
 #include "window/VistrelMain.h"
+#include "window/WindowDialogs.h"
+#include "window/WindowText.h"
 
 namespace vistrel {
 namespace {
 
 constexpr int kSettleMs = 300;  // time for the page to lay out and paint before it is grabbed
+constexpr QSize kFileDialogSize{720, 460};
 
 struct ScreenshotRun {
   TfrmVistrelMain* window;
@@ -22,22 +31,59 @@ struct ScreenshotRun {
   bool failed = false;
 };
 
+void Save(ScreenshotRun& run, QWidget& widget, const QString& name) {
+  const QString file = run.folder + QLatin1Char('/') + name + QStringLiteral(".png");
+  if (!widget.grab().save(file)) {
+    std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+    run.failed = true;
+  }
+}
+
+// Shows a dialog without its modal loop, saves it once painted, closes it and goes on.
+void ShootDialog(std::shared_ptr<ScreenshotRun> run, QWidget* dialog, const QString& name,
+                 std::function<void()> next) {
+  dialog->show();
+  QTimer::singleShot(kSettleMs, run->window, [run, dialog, name, next] {
+    Save(*run, *dialog, name);
+    dialog->close();
+    dialog->deleteLater();
+    next();
+  });
+}
+
+void Finish(const std::shared_ptr<ScreenshotRun>& run) {
+  QCoreApplication::exit(run->failed ? 1 : 0);
+}
+
+// Select File's dialog, with Qt's own texts in the interface language.
+void ShootFileDialog(std::shared_ptr<ScreenshotRun> run) {
+  const FileDialogRequest request{QStringLiteral("Bin Files(*.bin);;JPEG Image File (*.jpg)"),
+                                  QString(), QString()};
+  QFileDialog* dialog = MakeOpenFileDialog(request, run->window).release();
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->resize(kFileDialogSize);
+  ShootDialog(run, dialog, QStringLiteral("OpenDialog2"), [run] { Finish(run); });
+}
+
+// The question Exit asks during a download: a message box with Qt's own buttons.
+void ShootMessageBox(std::shared_ptr<ScreenshotRun> run) {
+  QMessageBox* box = MakeMessageBox(ToWide(InterfaceText("txt_ExitDuringDownload")),
+                                    kApplicationTitle, kBoxYesNo | kBoxIconQuestion, run->window)
+                         .release();
+  ShootDialog(run, box, QStringLiteral("msg_ExitDuringDownload"), [run] { ShootFileDialog(run); });
+}
+
 void ShootNext(std::shared_ptr<ScreenshotRun> run) {
   QTabWidget* pages = run->window->PageControl1;
   if (run->page >= pages->count()) {
-    QCoreApplication::exit(run->failed ? 1 : 0);
+    ShootMessageBox(run);
     return;
   }
   pages->setTabVisible(run->page, true);
   pages->setCurrentIndex(run->page);
   QTimer::singleShot(kSettleMs, run->window, [run] {
     QTabWidget* tabs = run->window->PageControl1;
-    const QString file = run->folder + QLatin1Char('/') + tabs->widget(run->page)->objectName() +
-                         QStringLiteral(".png");
-    if (!run->window->grab().save(file)) {
-      std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
-      run->failed = true;
-    }
+    Save(*run, *run->window, tabs->widget(run->page)->objectName());
     ++run->page;
     ShootNext(run);
   });

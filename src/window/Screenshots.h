@@ -1,6 +1,8 @@
 #pragma once
 // The screenshot mode of the program (--screenshots DIR): shows each tab page in turn, the hidden
-// service pages included, saves the window as DIR/<page object name>.png and quits.
+// service pages included, and saves the window as DIR/<page object name>.png; then a message box
+// (the Exit question of a running download, msg_ExitDuringDownload.png) and Select File's dialog
+// (OpenDialog2.png), both with Qt's own texts in the interface language; then quits.
 
 #include <QString>
 

@@ -1,13 +1,16 @@
 #include "window/VistrelMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTranslator>
 #include <charconv>
 #include <vector>
 
@@ -19,6 +22,10 @@
 #include "serial/untComm.h"
 #include "support/SystemLocale.h"
 #include "support/untUtils.h"
+#include "window/BusyState.h"
+#include "window/EnterClicksButtons.h"
+#include "window/ExitQuestion.h"
+#include "window/InterfaceLanguage.h"
 #include "window/QtJobHost.h"
 #include "window/RadioGroup.h"
 #include "window/VistrelApplication.h"
@@ -40,6 +47,16 @@ int BaudRateOfText(const QString& text) {
   return rate;
 }
 
+constexpr int kRefusalShownMs = 8000;
+
+// "Restart Display" in the interface language's quotes; input that reached no button is named
+// as such.
+QString NameOfRefused(const QString& caption) {
+  if (caption.isEmpty()) return InterfaceText("txt_RefusedInput");
+  return ChineseInterface() ? QStringLiteral("\u201C%1\u201D").arg(caption)
+                            : QStringLiteral("\"%1\"").arg(caption);
+}
+
 }  // namespace
 
 TfrmVistrelMain::TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent)
@@ -47,6 +64,9 @@ TfrmVistrelMain::TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent)
   frmVistrelMain = this;
   BuildWindow();
   BuildDownloadPreview();
+  busy_ = std::make_unique<BusyState>(*centralWidget());
+  busy_->SetRefusalReport([this](const QStringList& captions) { ReportRefusedInput(captions); });
+  new EnterClicksButtons(*this);
   WireHandlers();
   FormCreate();
 }
@@ -124,6 +144,29 @@ void TfrmVistrelMain::cbb_BaudRateChange() {
 
 void TfrmVistrelMain::btn_ExitClick() { close(); }
 
+void TfrmVistrelMain::closeEvent(QCloseEvent* event) {
+  if (busy_->IsBusy()) {  // the title bar's close, delivered while an operation blocks
+    busy_->Refuse(btn_Exit->text());
+    event->ignore();
+    return;
+  }
+  const bool may_close = download_job_ == nullptr || StopDownloadForExit(*download_job_);
+  if (download_job_) MirrorJobFields();
+  if (may_close) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TfrmVistrelMain::ReportRefusedInput(const QStringList& captions) {
+  QStringList names;
+  for (const QString& caption : captions) names << NameOfRefused(caption);
+  StatusBar1->showMessage(
+      InterfaceText("txt_RefusedWhileBusy").arg(names.join(QStringLiteral(", "))), kRefusalShownMs);
+  QApplication::beep();
+}
+
 bool TfrmVistrelMain::SelectPort(const QString& name) {
   const int index = cbb_SerialPort->findText(name);
   if (index < 0) return false;
@@ -139,27 +182,40 @@ void TfrmVistrelMain::Wire(Sender* sender, Signal signal, void (TfrmVistrelMain:
   });
 }
 
+void TfrmVistrelMain::RunBlocking(QPushButton* button, const std::function<void()>& operation) {
+  VistrelApplication::RunHandler([this, button, &operation] {
+    BusyScope busy(*busy_, button);
+    operation();
+  });
+}
+
+void TfrmVistrelMain::WireBlocking(QPushButton* button, void (TfrmVistrelMain::*handler)()) {
+  connect(button, &QPushButton::clicked, this, [this, button, handler] {
+    RunBlocking(button, [this, handler] { (this->*handler)(); });
+  });
+}
+
 void TfrmVistrelMain::WireHandlers() {
   Wire(cbb_SerialPort, &QComboBox::currentIndexChanged, &TfrmVistrelMain::cbb_SerialPortChange);
   Wire(cbb_BaudRate, &QComboBox::currentIndexChanged, &TfrmVistrelMain::cbb_BaudRateChange);
   Wire(btn_Exit, &QPushButton::clicked, &TfrmVistrelMain::btn_ExitClick);
 
-  Wire(btn_commandSet, &QPushButton::clicked, &TfrmVistrelMain::btn_commandSetClick);
-  Wire(btn_baudrateSet, &QPushButton::clicked, &TfrmVistrelMain::btn_baudrateSetClick);
-  Wire(btn_DownloadSetting, &QPushButton::clicked, &TfrmVistrelMain::btn_DownloadSettingClick);
-  Wire(btn_brightness_set, &QPushButton::clicked, &TfrmVistrelMain::btn_brightness_setClick);
+  WireBlocking(btn_commandSet, &TfrmVistrelMain::btn_commandSetClick);
+  WireBlocking(btn_baudrateSet, &TfrmVistrelMain::btn_baudrateSetClick);
+  WireBlocking(btn_DownloadSetting, &TfrmVistrelMain::btn_DownloadSettingClick);
+  WireBlocking(btn_brightness_set, &TfrmVistrelMain::btn_brightness_setClick);
   Wire(btn_welText_center, &QPushButton::clicked, &TfrmVistrelMain::btn_welText_centerClick);
   Wire(edt_line1, &QLineEdit::textChanged, &TfrmVistrelMain::edt_line1Change);
   Wire(edt_line2, &QLineEdit::textChanged, &TfrmVistrelMain::edt_line2Change);
 
   Wire(rg_Down_InterChar, &RadioGroup::changed, &TfrmVistrelMain::rg_Down_InterCharClick);
   Wire(rg_Down_CodePage, &RadioGroup::changed, &TfrmVistrelMain::rg_Down_CodePageClick);
-  Wire(btn_DownloadCodePage, &QPushButton::clicked, &TfrmVistrelMain::btn_DownloadCodePageClick);
-  Wire(btn_TextSend, &QPushButton::clicked, &TfrmVistrelMain::btn_TextSendClick);
-  Wire(btn_ClearDisplay, &QPushButton::clicked, &TfrmVistrelMain::btn_ClearDisplayClick);
+  WireBlocking(btn_DownloadCodePage, &TfrmVistrelMain::btn_DownloadCodePageClick);
+  WireBlocking(btn_TextSend, &TfrmVistrelMain::btn_TextSendClick);
+  WireBlocking(btn_ClearDisplay, &TfrmVistrelMain::btn_ClearDisplayClick);
   Wire(btn_textText_center, &QPushButton::clicked, &TfrmVistrelMain::btn_textText_centerClick);
   Wire(edt_Text, &QLineEdit::textChanged, &TfrmVistrelMain::edt_TextChange);
-  Wire(btn_RestartDisplay, &QPushButton::clicked, &TfrmVistrelMain::btn_RestartDisplayClick);
+  WireBlocking(btn_RestartDisplay, &TfrmVistrelMain::btn_RestartDisplayClick);
 
   Wire(btn_Default, &QPushButton::clicked, &TfrmVistrelMain::btn_DefaultClick);
   Wire(btn_loadsettings, &QPushButton::clicked, &TfrmVistrelMain::btn_loadsettingsClick);
@@ -170,11 +226,9 @@ void TfrmVistrelMain::WireHandlers() {
   Wire(cbbCharset, &QComboBox::currentIndexChanged, &TfrmVistrelMain::cbbCharsetChange);
   Wire(btn_CharacterSetSelectFile, &QPushButton::clicked,
        &TfrmVistrelMain::btn_CharacterSetSelectFileClick);
-  Wire(btn_CharacterSetDownSingle, &QPushButton::clicked,
-       &TfrmVistrelMain::btn_CharacterSetDownSingleClick);
-  Wire(btn_CharacterSetDownAll, &QPushButton::clicked,
-       &TfrmVistrelMain::btn_CharacterSetDownAllClick);
-  Wire(btn_Format, &QPushButton::clicked, &TfrmVistrelMain::btn_FormatClick);
+  WireBlocking(btn_CharacterSetDownSingle, &TfrmVistrelMain::btn_CharacterSetDownSingleClick);
+  WireBlocking(btn_CharacterSetDownAll, &TfrmVistrelMain::btn_CharacterSetDownAllClick);
+  WireBlocking(btn_Format, &TfrmVistrelMain::btn_FormatClick);
   Wire(timOut, &QTimer::timeout, &TfrmVistrelMain::timOutTimer);
   Wire(tmr1, &QTimer::timeout, &TfrmVistrelMain::tmr1Timer);
 }

@@ -12,11 +12,16 @@
 // DownloadPage.cpp the Download File page over the download job engine (protocol/DownloadJob.h),
 // with QtJobHost.h (the window as the job's host) and FontPreview.h (the preview beside the list).
 // Around it: VistrelApplication.h (the top-level error handler), WindowDialogs.h (message box
-// presenter, file dialogs), RadioGroup.h, Screenshots.h and main.cpp (the program entry).
+// presenter, file dialogs), RadioGroup.h, Screenshots.h and main.cpp (the program entry); and
+// what the window adds for its operator: BusyState.h (the busy state while an operation blocks
+// the window), EnterClicksButtons.h, ExitQuestion.h (Exit during a download), InterfaceLanguage.h
+// (the added texts in the interface language) and QtTranslations.h (Qt's own texts).
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,9 +39,11 @@ class QStatusBar;
 class QTabWidget;
 class QTextEdit;
 class QTimer;
+class QTranslator;
 
 namespace vistrel {
 
+class BusyState;
 class DownloadJob;
 class FileDialogs;
 class QtJobHost;
@@ -130,6 +137,9 @@ class TfrmVistrelMain : public QMainWindow {
   const DownloadJob& Job() const;
   // Tests only: a fresh job whose watchdog fires after interval_ms instead of 10 s.
   void UseWatchdogIntervalForTests(int interval_ms);
+
+  // The busy state of the operations that block the window (their buttons are wired through it).
+  const BusyState& Busy() const { return *busy_; }
 
   // --- Port bar ---
   QGroupBox* grp_Settings = nullptr;
@@ -251,6 +261,8 @@ class TfrmVistrelMain : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Closing waits for a blocking operation and asks before it stops a running download.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // Start-up steps: the lists filled from the tables and the catalogue, the port list.
@@ -274,6 +286,11 @@ class TfrmVistrelMain : public QMainWindow {
   void WireHandlers();
   template <typename Sender, typename Signal>
   void Wire(Sender* sender, Signal signal, void (TfrmVistrelMain::*handler)());
+  // A button whose operation blocks the window: the handler runs in the busy state.
+  void WireBlocking(QPushButton* button, void (TfrmVistrelMain::*handler)());
+  void RunBlocking(QPushButton* button, const std::function<void()>& operation);
+  // Says in the status bar which input the busy state refused.
+  void ReportRefusedInput(const QStringList& captions);
 
   // The common first step of the Setting buttons: the handshake, its failure shown.
   void HandshakeStep();
@@ -288,6 +305,8 @@ class TfrmVistrelMain : public QMainWindow {
   void MirrorJobFields();
 
   FileDialogs& dialogs_;
+  std::unique_ptr<BusyState> busy_;
+  std::unique_ptr<QTranslator> qt_translations_;  // Qt's own texts in Chinese; null in English
   QString settings_save_folder_;  // dlgSave_settings' initial folder, remembered for the run
   // The download job (made at FormCreate) and its host, declared first: the job refers to it.
   std::unique_ptr<QtJobHost> job_host_;

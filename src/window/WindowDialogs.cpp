@@ -40,15 +40,22 @@ QString StartPath(const FileDialogRequest& request) {
   return request.folder + QLatin1Char('/') + request.file_name;
 }
 
+bool IsYesNo(unsigned flags) { return (flags & 0x0Fu) == kBoxYesNo; }
+
 }  // namespace
 
+std::unique_ptr<QMessageBox> MakeMessageBox(const WideText& text, const WideText& caption,
+                                            unsigned flags, QWidget* parent) {
+  return std::make_unique<QMessageBox>(
+      IconOf(flags), ToQString(caption), ToQString(text),
+      IsYesNo(flags) ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
+}
+
 int QtMessageBoxPresenter::Show(const WideText& text, const WideText& caption, unsigned flags) {
-  const bool yes_no = (flags & 0x0Fu) == kBoxYesNo;
-  QMessageBox box(IconOf(flags), ToQString(caption), ToQString(text),
-                  yes_no ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-                  QApplication::activeWindow());
-  const int answer = box.exec();
-  if (!yes_no) return kAnswerOk;
+  const std::unique_ptr<QMessageBox> box =
+      MakeMessageBox(text, caption, flags, QApplication::activeWindow());
+  const int answer = box->exec();
+  if (!IsYesNo(flags)) return kAnswerOk;
   return answer == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
 }
 
@@ -57,17 +64,27 @@ void InstallMessageBoxPresenter(MessageBoxPresenter* presenter) {
   SetMessageBoxPresenter(presenter);
 }
 
+MessageBoxPresenter* InstalledMessageBoxPresenter() { return ask_presenter; }
+
 int AskMessageBox(const WideText& text, const WideText& caption, unsigned flags) {
   if (ask_presenter == nullptr) return ShowMessageBox(text, flags);
   return ask_presenter->Show(text, caption, flags);
 }
 
+std::unique_ptr<QFileDialog> MakeOpenFileDialog(const FileDialogRequest& request, QWidget* parent) {
+  auto dialog =
+      std::make_unique<QFileDialog>(parent, QString(), StartPath(request), request.filter);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::AnyFile);  // the named file need not exist
+  return dialog;
+}
+
 std::optional<std::string> QtFileDialogs::OpenFile(const FileDialogRequest& request) {
-  QFileDialog dialog(parent_, QString(), StartPath(request), request.filter);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::AnyFile);  // the named file need not exist
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return ChosenPath(dialog.selectedFiles().first());
+  const std::unique_ptr<QFileDialog> dialog = MakeOpenFileDialog(request, parent_);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return ChosenPath(dialog->selectedFiles().first());
 }
 
 std::optional<std::string> QtFileDialogs::SaveFile(const FileDialogRequest& request) {

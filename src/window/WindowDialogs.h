@@ -4,12 +4,15 @@
 // caption than the application title, and the file open and save dialogs (QFileDialog).
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "support/types.h"
 #include "support/untUtils.h"
 
+class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace vistrel {
@@ -21,8 +24,14 @@ class QtMessageBoxPresenter final : public MessageBoxPresenter {
   int Show(const WideText& text, const WideText& caption, unsigned flags) override;
 };
 
+// The box the presenter shows, not yet shown (the screenshots show it too).
+std::unique_ptr<QMessageBox> MakeMessageBox(const WideText& text, const WideText& caption,
+                                            unsigned flags, QWidget* parent);
+
 // Installs the presenter for ShowMessageBox and for AskMessageBox (nullptr removes it).
 void InstallMessageBoxPresenter(MessageBoxPresenter* presenter);
+// The presenter installed last; null when none is.
+MessageBoxPresenter* InstalledMessageBoxPresenter();
 // A message box with its own caption (the Format question asks under "Ask"); through the
 // installed presenter, or ShowMessageBox's fallback when none is installed.
 int AskMessageBox(const WideText& text, const WideText& caption, unsigned flags);
@@ -33,6 +42,9 @@ struct FileDialogRequest {
   QString folder;     // the initial folder; empty: the toolkit's choice
   QString file_name;  // pre-filled name; empty for none
 };
+
+// The dialog QtFileDialogs::OpenFile runs, not yet shown (the screenshots show it too).
+std::unique_ptr<QFileDialog> MakeOpenFileDialog(const FileDialogRequest& request, QWidget* parent);
 
 class FileDialogs {
  public:

@@ -4,19 +4,28 @@
 // code.
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <optional>
 
 #include "VirtualDisplayFixture.h"
 #include "WindowTestSupport.h"
 #include "serial/PortHandles.h"
 #include "support/VistrelConfig.h"
+#include "support/clock.h"
+#include "window/BusyState.h"
 #include "window/RadioGroup.h"
 
 namespace vistrel::testing {
@@ -41,6 +50,23 @@ const QString kFailureReasons = QStringLiteral(
     "4. Communication baud rate does not match \r"
     "\r"
     "Click OK to continue. ");
+
+// The real clock, with a look into every pause the window's thread takes (the display's own
+// threads sleep past the hook).
+class GuiSleepHook final : public Clock {
+ public:
+  explicit GuiSleepHook(std::function<void(int64_t)> hook) : hook_(std::move(hook)) {}
+  std::chrono::nanoseconds Now() override { return real_.Now(); }
+  void SleepMs(int64_t ms) override {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) hook_(ms);
+    real_.SleepMs(ms);
+  }
+  void SleepFor(std::chrono::nanoseconds span) override { real_.SleepFor(span); }
+
+ private:
+  SystemClock real_;
+  std::function<void(int64_t)> hook_;
+};
 
 }  // namespace
 
@@ -237,21 +263,129 @@ class DeviceButtonsTest : public QObject {
     QVERIFY(presenter_.boxes.empty());
   }
 
+  // A list or group left without a selection (after settings whose numbers no table row holds)
+  // sends nothing: a warning in the interface language instead.
   void noSelectionMeansNothingIsSent_data() {
     QTest::addColumn<QString>("button");
-    QTest::newRow("code page setting") << "btn_DownloadCodePage";
-    QTest::newRow("display text") << "btn_TextSend";
+    QTest::addColumn<QString>("emptied");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("code page setting")
+        << "btn_DownloadCodePage"
+        << "rg_Down_CodePage" << kEnglish
+        << "No character set or code page is selected. Select both and try again.";
+    QTest::newRow("display text")
+        << "btn_TextSend"
+        << "rg_Down_CodePage" << kEnglish
+        << "No code page is selected for the test text. Select one and try again.";
+    QTest::newRow("command mode") << "btn_commandSet"
+                                  << "cbb_down_CommandMode" << kEnglish
+                                  << "No command mode is selected. Select one and try again.";
+    QTest::newRow("baud rate") << "btn_baudrateSet"
+                               << "cbb_down_BaudRate" << kEnglish
+                               << "No baud rate is selected. Select one and try again.";
+    QTest::newRow("command mode, Chinese")
+        << "btn_commandSet"
+        << "cbb_down_CommandMode" << kChinese << "未选择指令集。请选择后重试。";
+    QTest::newRow("baud rate, Chinese")
+        << "btn_baudrateSet"
+        << "cbb_down_BaudRate" << kChinese << "未选择波特率。请选择后重试。";
+    QTest::newRow("code page setting, Chinese")
+        << "btn_DownloadCodePage"
+        << "rg_Down_CodePage" << kChinese << "未选择国家或代码页。请选择后重试。";
   }
   void noSelectionMeansNothingIsSent() {
     QFETCH(QString, button);
-    StartDisplayAndWindow();
-    window_->rg_Down_CodePage->setItemIndex(-1);  // the test code page list follows
-    QCOMPARE(window_->cbb_codepage_test->currentIndex(), -1);
+    QFETCH(QString, emptied);
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    StartDisplayAndWindow({}, language);
+    if (emptied == "rg_Down_CodePage") {
+      window_->rg_Down_CodePage->setItemIndex(-1);  // the test code page list follows
+      QCOMPARE(window_->cbb_codepage_test->currentIndex(), -1);
+    } else {
+      window_->findChild<QComboBox*>(emptied)->setCurrentIndex(-1);
+    }
     Click(window_->findChild<QPushButton*>(button));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text, message);
     QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconWarning});
     QTest::qWait(300);
     QVERIFY(ReceivedBytes().empty());
+    QCOMPARE((*display_)->State().handshakes, 0);
+  }
+
+  // Enter and the keypad's Enter click a focused button, as Space does.
+  void enterOnAFocusedButtonClicksIt_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int{Qt::Key_Return} << int{Qt::NoModifier};
+    QTest::newRow("keypad Enter") << int{Qt::Key_Enter} << int{Qt::KeypadModifier};
+    QTest::newRow("Space") << int{Qt::Key_Space} << int{Qt::NoModifier};
+  }
+  void enterOnAFocusedButtonClicksIt() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    StartDisplayAndWindow();
+    window_->activateWindow();
+    window_->btn_RestartDisplay->setFocus();
+    QTest::keyClick(window_->btn_RestartDisplay, static_cast<Qt::Key>(key),
+                    static_cast<Qt::KeyboardModifiers>(modifiers));
+    QVERIFY(WaitForTail(QByteArray::fromHex("021DAA55")));
+    QCOMPARE((*display_)->State().restarts, 1);
+    // Enter with Ctrl held is no click.
+    QTest::keyClick(window_->btn_RestartDisplay, Qt::Key_Return, Qt::ControlModifier);
+    QTest::qWait(300);
+    QCOMPARE(Bytes(ReceivedBytes()), QByteArray::fromHex("021DAA55"));
+  }
+
+  // While an operation blocks the window: the wait cursor, its button held down, the controls
+  // disabled; a click that arrives meanwhile is refused and said so, not lost in silence; a box
+  // the operation shows gets the normal cursor. Afterwards everything is as before.
+  void welcomeSettingRunsInTheBusyState() {
+    StartDisplayAndWindow();
+    std::optional<BusyLook> during_pause;
+    std::optional<BusyLook> during_box;
+    GuiSleepHook clock([&](int64_t ms) {
+      if (ms != 500 || during_pause) return;  // the first pause between the welcome lines
+      during_pause = LookNow();
+      PostClick(window_->btn_RestartDisplay);  // the operator clicks into the frozen window
+    });
+    presenter_.on_show = [&](const ShownBox&) { during_box = LookNow(); };
+    {
+      ScopedClock use(clock);
+      Click(window_->btn_DownloadSetting);
+    }
+    presenter_.on_show = nullptr;
+
+    QVERIFY(during_pause.has_value());
+    QCOMPARE(during_pause->cursor, int{Qt::WaitCursor});
+    QVERIFY(during_pause->pressed_down);
+    QVERIFY(during_pause->disabled.contains("btn_RestartDisplay"));
+    QVERIFY(during_pause->disabled.contains("btn_commandSet"));
+    QVERIFY(during_pause->disabled.contains("btn_Exit"));
+    QVERIFY(during_pause->disabled.contains("cbb_SerialPort"));
+    QVERIFY(during_box.has_value());
+    QCOMPARE(during_box->cursor, int{Qt::ArrowCursor});
+    QVERIFY(during_box->disabled.contains("btn_RestartDisplay"));
+
+    const BusyLook after = LookNow();
+    QCOMPARE(after.cursor, -1);  // no cursor of the window's own any more
+    QVERIFY(!after.pressed_down);
+    QVERIFY2(after.disabled.isEmpty(), qPrintable(after.disabled.join(' ')));
+    QVERIFY(!window_->Busy().IsBusy());
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text, QStringLiteral("Done!"));
+    const QString said = window_->StatusBar1->currentMessage();
+    QVERIFY2(said.contains(QStringLiteral("\"Restart Display\" was not carried out")),
+             qPrintable(said));
+
+    QVERIFY((*display_)->WaitFor([](const auto& s) { return s.welcome_scroll.has_value(); }, 3s));
+    QTest::qWait(300);
+    QCOMPARE((*display_)->State().restarts, 0);
+    QVERIFY(!Bytes(ReceivedBytes()).contains(QByteArray::fromHex("021DAA55")));
+    Click(window_->btn_RestartDisplay);  // clicked again once the window is ready, it works
+    QVERIFY(WaitForTail(QByteArray::fromHex("021DAA55")));
   }
 
   void characterSetChoosesTheCodePage_data() {
@@ -337,6 +471,22 @@ class DeviceButtonsTest : public QObject {
     QVERIFY(!pages->isTabVisible(pages->indexOf(window_->tsFirmwareUpdates)));
   }
 
+  // The code leaves the field once it has shown the page, so Display Text cannot send it.
+  void serviceCodeLeavesTheFieldAndIsNeverSent() {
+    StartDisplayAndWindow();
+    window_->edt_Text->clear();
+    QTest::keyClicks(window_->edt_Text, ToQ(Config().service_code));
+    QVERIFY(window_->PageControl1->isTabVisible(
+        window_->PageControl1->indexOf(window_->tsDownloadFile)));
+    QCOMPARE(window_->edt_Text->text(), QString());
+    Click(window_->btn_TextSend);
+    QVERIFY(WaitForTail(QByteArray(1, '\0')));                        // the empty text
+    QTest::keyClicks(window_->edt_Text, ToQ(Config().service_code));  // again: cleared again
+    QCOMPARE(window_->edt_Text->text(), QString());
+    QTest::qWait(300);
+    QCOMPARE(Bytes(ReceivedBytes()), QByteArray(1, '\0'));
+  }
+
   void serviceCodeIsASettingOfTheProgram() {
     setenv("VISTREL_SERVICE_CODE", "7777777", 1);
     ReloadConfig();
@@ -354,10 +504,11 @@ class DeviceButtonsTest : public QObject {
   }
 
  private:
-  void StartDisplayAndWindow(vdisplay::VirtualDisplayOptions options = {}) {
+  void StartDisplayAndWindow(vdisplay::VirtualDisplayOptions options = {},
+                             int language = kEnglish) {
     display_ = std::make_unique<TestDisplay>(options);
     QVERIFY2(display_->started(), display_->error().c_str());
-    window_ = MakeWindow(dialogs_);
+    window_ = MakeWindow(dialogs_, language);
     QVERIFY(window_->SelectPort(QString::fromStdString((*display_)->Name())));
     QCOMPARE(CurrentBaudRate, 9600);
     presenter_.boxes.clear();
@@ -381,6 +532,38 @@ class DeviceButtonsTest : public QObject {
   }
 
   ByteString ReceivedBytes() { return vdisplay::ReceivedBytes((*display_)->State()); }
+
+  // How the window looks at a moment of an operation.
+  struct BusyLook {
+    int cursor = -1;  // the application's override cursor; -1 for none
+    bool pressed_down = false;
+    QStringList disabled;  // the buttons and lists that cannot be used
+  };
+  BusyLook LookNow() const {
+    BusyLook look;
+    if (const QCursor* cursor = QGuiApplication::overrideCursor()) look.cursor = cursor->shape();
+    look.pressed_down = window_->btn_DownloadSetting->isDown();
+    for (QWidget* control : window_->findChildren<QWidget*>()) {
+      const bool operable = qobject_cast<QPushButton*>(control) != nullptr ||
+                            qobject_cast<QComboBox*>(control) != nullptr;
+      if (operable && control->isVisibleTo(window_.get()) && !control->isEnabled()) {
+        look.disabled << control->objectName();
+      }
+    }
+    return look;
+  }
+
+  // A click as the window system queues it: delivered once the window's thread takes input.
+  static void PostClick(QWidget* target) {
+    const QPointF centre = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(centre);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QCoreApplication::postEvent(
+          target, new QMouseEvent(type, centre, global, Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier));
+    }
+  }
 
   bool WaitForTail(const QByteArray& tail) {
     const std::string expected = tail.toStdString();

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <fstream>
@@ -65,6 +66,15 @@ bool LineIsRed(const QTextEdit* log, int line) {
     if (it.fragment().charFormat().foreground().color() != QColor(Qt::red)) return false;
   }
   return true;
+}
+
+// True when some character of the log's line is drawn in red.
+bool LineHasRed(const QTextEdit* log, int line) {
+  const QTextBlock block = log->document()->findBlockByNumber(line);
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    if (it.fragment().charFormat().foreground().color() == QColor(Qt::red)) return true;
+  }
+  return false;
 }
 
 bool HasColour(const QImage& image, const std::function<bool(QColor)>& wanted) {
@@ -209,7 +219,13 @@ class DownloadPageTest : public QObject {
 
     const QPixmap pixmap = window_->img_CharsetPreview->pixmap();
     QCOMPARE(!pixmap.isNull(), !shows.isEmpty());
-    if (shows.isEmpty()) return;
+    if (shows.isEmpty()) {  // a hint instead of an empty box
+      QCOMPARE(window_->img_CharsetPreview->text(),
+               QStringLiteral(
+                   "No preview for this row. A picture picked with Select File is shown here."));
+      return;
+    }
+    QVERIFY(window_->img_CharsetPreview->text().isEmpty());
     const QSize area = window_->img_CharsetPreview->contentsRect().size();
     QVERIFY(pixmap.width() <= area.width() && pixmap.height() <= area.height());
     const QImage image = pixmap.toImage();
@@ -224,6 +240,25 @@ class DownloadPageTest : public QObject {
       QVERIFY2(middle.red() > 200 && middle.green() < 60 && middle.blue() < 60,
                qPrintable(middle.name()));
     }
+  }
+
+  void previewHintsUntilARowIsChosen_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("English") << kEnglish << "Choose a row in the list above to see its font here.";
+    QTest::newRow("Chinese") << kChinese << "在上方列表中选择一行，即可在此预览其字体。";
+  }
+  void previewHintsUntilARowIsChosen() {
+    QFETCH(int, language);
+    QFETCH(QString, hint);
+    window_ = MakeWindow(dialogs_, language);
+    QCOMPARE(window_->cbbCharset->currentIndex(), -1);
+    QCOMPARE(window_->img_CharsetPreview->text(), hint);
+    QVERIFY(window_->img_CharsetPreview->pixmap().isNull());
+    window_->cbbCharset->setCurrentIndex(kRowCP437);
+    QVERIFY(!window_->img_CharsetPreview->pixmap().isNull());
+    window_->cbbCharset->setCurrentIndex(-1);
+    QCOMPARE(window_->img_CharsetPreview->text(), hint);
   }
 
   void previewSitsBesideTheOtherControls() {
@@ -314,6 +349,76 @@ class DownloadPageTest : public QObject {
     VerifyIdleStatusBar();
     QCOMPARE(LinkPort, PortHandle{0});
     QVERIFY((*display_)->State().flash.empty());
+  }
+
+  // A Font Download's log: its not accepted row in red, the rows around it in the normal colour.
+  // The job is not awaited to its end (some 76 fonts); the window goes with it.
+  void fontDownloadLogsEachLineInItsOwnColour() {
+    StartDisplayAndWindow();
+    window_->chk_FastTransfer->setChecked(true);  // two fonts at line speed: some 20 s
+    Click(window_->btn_CharacterSetDownAll);
+    QVERIFY(window_->Job().Active());
+    QTextDocument* log = window_->redt_log->document();
+    QVERIFY(QTest::qWaitFor([log] { return log->blockCount() >= 3; }, 2 * kJobEndMs));
+    QCOMPARE(log->findBlockByNumber(0).text(), QStringLiteral("CP437 [Succeed]"));
+    QCOMPARE(log->findBlockByNumber(1).text(), QStringLiteral("CP437_40x40 [Failed]:not suport"));
+    QCOMPARE(log->findBlockByNumber(2).text(), QStringLiteral("CP737 [Succeed]"));
+    QVERIFY(!LineHasRed(window_->redt_log, 0));
+    QVERIFY(LineIsRed(window_->redt_log, 1));
+    QVERIFY(!LineHasRed(window_->redt_log, 2));
+  }
+
+  // Exit while a download runs asks first, in the interface language. No: the job goes on to its
+  // end. Yes: the job stops through its failure exit (the display back at the operator's rate,
+  // the port closed) and the window closes.
+  void exitDuringADownloadAsksFirst_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("stopped");
+    const QString question = QStringLiteral("A download is running. Stop it and exit?");
+    const QString stopped =
+        QStringLiteral("The download was stopped because the program is closing.");
+    QTest::newRow("No") << kEnglish << int{kAnswerNo} << question << "";
+    QTest::newRow("Yes") << kEnglish << int{kAnswerYes} << question << stopped;
+    QTest::newRow("Yes, Chinese") << kChinese << int{kAnswerYes} << "正在下载。要停止下载并退出吗？"
+                                  << "程序正在退出，下载已停止。";
+  }
+  void exitDuringADownloadAsksFirst() {
+    QFETCH(int, language);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, stopped);
+    vdisplay::VirtualDisplayOptions options;
+    options.flash_write_ms = 300;  // four blocks: the job runs for more than a second
+    StartDisplayAndWindow(options, language);
+    window_->cbbCharset->setCurrentIndex(kRowCP850);
+    PickFile(kRowCP850, WrittenFile(1000, 9));
+    Click(window_->btn_CharacterSetDownSingle);
+    QVERIFY(window_->Job().Active());
+    QVERIFY((*display_)->WaitFor([](const auto& s) { return s.baud_rate == 115200; }, 3s));
+
+    presenter_.answers = {answer};
+    Click(window_->btn_Exit);
+    QVERIFY(!presenter_.boxes.empty());
+    QCOMPARE(presenter_.boxes[0].text, question);
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxYesNo | kBoxIconQuestion});
+    if (answer == kAnswerNo) {
+      QVERIFY(window_->isVisible());
+      QVERIFY(window_->Job().Active());
+      QVERIFY(QTest::qWaitFor([this] { return !window_->Job().Active(); }, kJobEndMs));
+      QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Done! [Succeed 1 / Failed 0]"));
+      QCOMPARE((*display_)->State().flash.count(AddressOfRow(kRowCP850)), size_t{1});
+    } else {
+      QVERIFY(!window_->isVisible());
+      QVERIFY(!window_->Job().Active());
+      QCOMPARE(presenter_.boxes.size(), size_t{2});
+      QCOMPARE(presenter_.boxes[1].text, stopped);
+      QCOMPARE(presenter_.boxes[1].flags, unsigned{kBoxIconError});
+      QVERIFY((*display_)->State().flash.empty());
+    }
+    QCOMPARE(LinkPort, PortHandle{0});
+    QVERIFY((*display_)->WaitFor([](const auto& s) { return s.baud_rate == 9600; }, 3s));
   }
 
   void formatAsksFirst_data() {
@@ -439,8 +544,8 @@ class DownloadPageTest : public QObject {
   }
 
  private:
-  void OpenWindowOnThePage() {
-    window_ = MakeWindow(dialogs_);
+  void OpenWindowOnThePage(int language = kEnglish) {
+    window_ = MakeWindow(dialogs_, language);
     QTabWidget* pages = window_->PageControl1;
     const int page = pages->indexOf(window_->tsDownloadFile);
     pages->setTabVisible(page, true);
@@ -448,10 +553,11 @@ class DownloadPageTest : public QObject {
     presenter_.boxes.clear();
   }
 
-  void StartDisplayAndWindow(vdisplay::VirtualDisplayOptions options = {}) {
+  void StartDisplayAndWindow(vdisplay::VirtualDisplayOptions options = {},
+                             int language = kEnglish) {
     display_ = std::make_unique<TestDisplay>(options);
     QVERIFY2(display_->started(), display_->error().c_str());
-    OpenWindowOnThePage();
+    OpenWindowOnThePage(language);
     QVERIFY(window_->SelectPort(QString::fromStdString((*display_)->Name())));
     QCOMPARE(CurrentBaudRate, 9600);
   }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -293,60 +294,78 @@ class VistrelMainTest : public QObject {
     QVERIFY(presenter_.boxes.empty());
   }
 
+  // Only Chinese as used in the PRC (2052) gives the Chinese interface; every other locale,
+  // Chinese ones included, gives English.
   void captionsFollowTheSystemLanguage_data() {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("language");
-    QTest::addColumn<QString>("firstTab");
-    QTest::addColumn<QString>("saveButton");
-    QTest::addColumn<QString>("welcomeGroup");
-    QTest::addColumn<QString>("hint");
-    QTest::addColumn<QString>("characterSet");
-    QTest::addColumn<QString>("lastCharacterSet");
-    QTest::newRow("Chinese PRC") << kChinese << " 基本设置 "
-                                 << "保存设置"
-                                 << "欢迎语设置"
-                                 << "（仅为文本做编码转换）"
-                                 << "美国"
-                                 << "其他";
-    QTest::newRow("English US") << kEnglish << " Basic Setting"
-                                << "Save Setting"
-                                << "Welcome Message Set"
-                                << "(For text encoding conversion only)"
-                                << "USA"
-                                << "Other";
-    QTest::newRow("Chinese Taiwan") << 1028 << " Basic Setting"
-                                    << "Save Setting"
-                                    << "Welcome Message Set"
-                                    << "(For text encoding conversion only)"
-                                    << "USA"
-                                    << "Other";
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("Chinese PRC") << "zh_CN.UTF-8" << 2052 << true;
+    QTest::newRow("Chinese Singapore") << "zh_SG.UTF-8" << 4100 << false;
+    QTest::newRow("Chinese Taiwan") << "zh_TW.UTF-8" << 1028 << false;
+    QTest::newRow("Chinese Hong Kong") << "zh_HK.UTF-8" << 3076 << false;
+    QTest::newRow("English US") << "en_US.UTF-8" << 1033 << false;
+    QTest::newRow("German") << "de_DE.UTF-8" << 1031 << false;
   }
   void captionsFollowTheSystemLanguage() {
+    QFETCH(QString, locale);
     QFETCH(int, language);
-    QFETCH(QString, firstTab);
-    QFETCH(QString, saveButton);
-    QFETCH(QString, welcomeGroup);
-    QFETCH(QString, hint);
-    QFETCH(QString, characterSet);
-    QFETCH(QString, lastCharacterSet);
-    if (language == 1028) {
-      unsetenv("LC_ALL");
-      setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
-      window_ = std::make_unique<TfrmVistrelMain>(dialogs_);
-    } else {
-      window_ = MakeWindow(dialogs_, language);
-    }
+    QFETCH(bool, chinese);
+    UseSystemLocale(qPrintable(locale));
+    window_ = std::make_unique<TfrmVistrelMain>(dialogs_);
     QCOMPARE(UiLanguageId, language);
-    QCOMPARE(window_->PageControl1->tabText(0), firstTab);
-    QCOMPARE(window_->btn_savesettings->text(), saveButton);
-    QCOMPARE(window_->grp_WelcomeMessage->title(), welcomeGroup);
+    const auto in = [chinese](const char* english, const char* chinese_text) {
+      return QString::fromUtf8(chinese ? chinese_text : english);
+    };
+    QCOMPARE(window_->PageControl1->tabText(0), in(" Basic Setting", " 基本设置 "));
+    QCOMPARE(window_->btn_savesettings->text(), in("Save Setting", "保存设置"));
+    QCOMPARE(window_->grp_WelcomeMessage->title(), in("Welcome Message Set", "欢迎语设置"));
+    const QString hint = in("(For text encoding conversion only)", "（仅为文本做编码转换）");
     QCOMPARE(window_->lbl_codepage_hint_welmsg->text(), hint);
     QCOMPARE(window_->lbl_codepage_hint_test->text(), hint);
     QCOMPARE(window_->rg_Down_InterChar->items().size(), 20);
-    QCOMPARE(SelectedText(window_->rg_Down_InterChar), characterSet);
-    QCOMPARE(window_->rg_Down_InterChar->items().last(), lastCharacterSet);
+    QCOMPARE(SelectedText(window_->rg_Down_InterChar), in("USA", "美国"));
+    QCOMPARE(window_->rg_Down_InterChar->items().last(), in("Other", "其他"));
     // Captions outside the table stay as designed in both languages.
     QCOMPARE(window_->btn_A0BF->text(), QStringLiteral("CodePage 0xA0~0xBF"));
     QCOMPARE(window_->btn_CharacterSetDownAll->text(), QStringLiteral("Font Download"));
+  }
+
+  // Qt's own texts follow the interface language: the buttons of a message box and the file
+  // dialog.
+  void qtOwnTextsFollowTheLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("ok");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("no");
+    QTest::addColumn<QString>("dialogTitle");
+    QTest::newRow("Chinese") << kChinese << "确定"
+                             << "是(&Y)"
+                             << "否(&N)"
+                             << "打开";
+    QTest::newRow("English") << kEnglish << "OK"
+                             << "&Yes"
+                             << "&No"
+                             << "Open";
+  }
+  void qtOwnTextsFollowTheLanguage() {
+    QFETCH(int, language);
+    QFETCH(QString, ok);
+    QFETCH(QString, yes);
+    QFETCH(QString, no);
+    QFETCH(QString, dialogTitle);
+    window_ = MakeWindow(dialogs_, language);
+    const auto information = MakeMessageBox(u"Done!", u"Vistrel", kBoxIconInformation, nullptr);
+    QCOMPARE(information->button(QMessageBox::Ok)->text(), ok);
+    const auto question =
+        MakeMessageBox(u"Stop?", u"Vistrel", kBoxYesNo | kBoxIconQuestion, nullptr);
+    QCOMPARE(question->button(QMessageBox::Yes)->text(), yes);
+    QCOMPARE(question->button(QMessageBox::No)->text(), no);
+    const auto dialog = MakeOpenFileDialog({QStringLiteral("Bin Files(*.bin)"), {}, {}}, nullptr);
+    QCOMPARE(dialog->windowTitle(), dialogTitle);
+    window_.reset();  // the Chinese texts go with the window that chose them
+    const auto after = MakeMessageBox(u"Done!", u"Vistrel", kBoxIconInformation, nullptr);
+    QCOMPARE(after->button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
   }
 
   void progressAndStatusPanels() {

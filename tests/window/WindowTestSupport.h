@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ class RecordingPresenter final : public MessageBoxPresenter {
 
   int Show(const WideText& text, const WideText& caption, unsigned flags) override {
     boxes.push_back({ToQ(text), ToQ(caption), flags});
+    if (on_show) on_show(boxes.back());
     if (answers.empty()) return kAnswerOk;
     const int answer = answers.front();
     answers.pop_front();
@@ -45,6 +47,7 @@ class RecordingPresenter final : public MessageBoxPresenter {
 
   std::vector<ShownBox> boxes;
   std::deque<int> answers;
+  std::function<void(const ShownBox&)> on_show;  // runs while the box would be up
 };
 
 // Answers the file dialogs with queued paths (nothing queued: the operator cancels) and records
@@ -77,9 +80,13 @@ inline constexpr int kEnglish = 1033;
 inline constexpr int kChinese = 2052;
 
 // The system language the window reads at creation comes from the locale variables.
-inline void UseSystemLanguage(int language_id) {
+inline void UseSystemLocale(const char* locale) {
   unsetenv("LC_ALL");
-  setenv("LC_MESSAGES", language_id == kChinese ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
+  setenv("LC_MESSAGES", locale, 1);
+}
+
+inline void UseSystemLanguage(int language_id) {
+  UseSystemLocale(language_id == kChinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
 }
 
 // A window made in the given language, its dialogs answered by `dialogs`.
