@@ -57,11 +57,13 @@ struct WireCase {
   const char* name;
   std::vector<std::string> args;
   ByteString expected;
+  bool undecodable = false;  // the display knows no command for these bytes
 };
 
 class CliWireTest : public CliTest, public ::testing::WithParamInterface<WireCase> {};
 
 TEST_P(CliWireTest, ExitsZeroAndTheDisplayReceivesTheBytes) {
+  if (GetParam().undecodable) display_.ExpectUndecodedBytes();
   const CliRun run = RunCli(WithPort(GetParam().args));
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         WireCase{"TextInGbk",
                  {"text", "--codepage", "cp936_gbk", "\xE4\xB8\xAD\xE6\x96\x87"},
                  B({0xD6, 0xD0, 0xCE, 0xC4})},
-        WireCase{"EmptyTextIsOneZeroByte", {"text", ""}, B({0x00})},
+        WireCase{"EmptyTextIsOneZeroByte", {"text", ""}, B({0x00}), true},
         WireCase{"TextAfterDoubleDashMayLookLikeAnOption", {"text", "--", "--at"}, "--at"},
         WireCase{"OptionsMayFollowTheText",
                  {"text", "ABC", "--at", "1", "3"},
@@ -340,6 +342,7 @@ TEST_F(CliPortsTest, WithoutPortTheFirstListedPortIsUsed) {
 }
 
 TEST_F(CliPortsTest, ADifferentBaudRateReachesTheDisplayAsGarbage) {
+  display_.ExpectUndecodedBytes();
   const CliRun run = RunCli({"--baud", "19200", "text", "HI"}, Env());
   EXPECT_EQ(run.exit_code, 0) << run.err;
   ASSERT_TRUE(display_->WaitFor([](const auto& s) { return !s.log.empty(); }, milliseconds(3000)));

@@ -40,6 +40,8 @@ class CliDetectTest : public ::testing::Test {
     options.faults.silent = silent;
     displays_.push_back(std::make_unique<testing::TestDisplay>(options));
     EXPECT_TRUE(displays_.back()->started()) << displays_.back()->error();
+    // Probes at the other rates reach the display as line garbage.
+    displays_.back()->ExpectUndecodedBytes();
     return *displays_.back();
   }
   CliRun Detect(const std::vector<std::string>& args) {

@@ -25,6 +25,7 @@ struct WireCase {
   const char* name;
   std::function<bool(WideText&)> command;
   ByteString expected;
+  bool undecodable = false;  // the display knows no command for all of these bytes
 };
 
 const ByteString kText45 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghi";
@@ -59,7 +60,7 @@ std::vector<WireCase> WireCases() {
        Bytes({0x02, 0x05, 0xFF})},
       {"InterCharMode2", [](WideText& m) { return SetInterChar(3, 2, m); },
        Bytes({0x1B, 0x52, 0x03})},
-      {"Raw300", [](WideText& m) { return SendRawBytes(kRaw300, m); }, kRaw300},
+      {"Raw300", [](WideText& m) { return SendRawBytes(kRaw300, m); }, kRaw300, true},
   };
 }
 
@@ -67,6 +68,7 @@ class DisplayCommandTest : public testing::VirtualDisplayTest,
                            public ::testing::WithParamInterface<WireCase> {};
 
 TEST_P(DisplayCommandTest, SendsExactlyItsBytesAndLeavesThePortClosed) {
+  if (GetParam().undecodable) display_.ExpectUndecodedBytes();
   WideText message;
   ASSERT_TRUE(GetParam().command(message)) << WideToUtf8(message);
   EXPECT_EQ(message, u"OK");
@@ -75,6 +77,7 @@ TEST_P(DisplayCommandTest, SendsExactlyItsBytesAndLeavesThePortClosed) {
 }
 
 TEST_P(DisplayCommandTest, ClosesThePortAlsoWhenItWasOpenBefore) {
+  if (GetParam().undecodable) display_.ExpectUndecodedBytes();
   WideText message;
   ASSERT_EQ(OpenCommandPort(display_->Name(), CurrentBaudRate, message), kPortOpened);
   ASSERT_TRUE(GetParam().command(message)) << WideToUtf8(message);

@@ -32,7 +32,10 @@ class DownloadJobFixture : public ::testing::Test {
  protected:
   void StartDisplay(const vdisplay::Faults& faults = {}, int flash_write_ms = 0) {
     static int counter = 0;
-    if (display_) display_->Stop();
+    if (display_) {
+      display_->Stop();
+      if (!undecoded_expected_) EXPECT_EQ(vdisplay::UndecodedText(display_->State()), "");
+    }
     vdisplay::VirtualDisplayOptions options;
     options.name = "VJOB" + std::to_string(getpid()) + "_" + std::to_string(++counter);
     options.baud_rate = kOperatorBaud;
@@ -46,6 +49,9 @@ class DownloadJobFixture : public ::testing::Test {
     CurrentBaudRate = kOperatorBaud;
   }
 
+  // The test sends bytes the display cannot decode on purpose.
+  void ExpectUndecodedBytes() { undecoded_expected_ = true; }
+
   void MakeJob(DownloadJobOptions options = {}) {
     job_ = std::make_unique<DownloadJob>(host_, std::move(options));
     host_.Attach(job_.get());
@@ -54,7 +60,11 @@ class DownloadJobFixture : public ::testing::Test {
   void TearDown() override {
     job_.reset();
     CloseLinkPort();
-    if (display_) display_->Stop();
+    if (display_) {
+      display_->Stop();
+      // A strict display: what it could not decode fails the test, unless the test expects it.
+      if (!undecoded_expected_) EXPECT_EQ(vdisplay::UndecodedText(display_->State()), "");
+    }
     for (const auto& path : files_) std::filesystem::remove(path);
   }
 
@@ -91,6 +101,7 @@ class DownloadJobFixture : public ::testing::Test {
   MessageRecorder boxes_;
   std::unique_ptr<DownloadJob> job_;
   std::vector<std::string> files_;
+  bool undecoded_expected_ = false;
 };
 
 }  // namespace vistrel::test

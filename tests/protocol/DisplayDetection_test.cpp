@@ -28,6 +28,8 @@ std::unique_ptr<TestDisplay> DisplayAt(int baud_rate, std::string model = "", bo
   options.faults.silent = silent;
   auto display = std::make_unique<TestDisplay>(options);
   EXPECT_TRUE(display->started()) << display->error();
+  // Probes at the other rates reach the display as line garbage.
+  display->ExpectUndecodedBytes();
   return display;
 }
 

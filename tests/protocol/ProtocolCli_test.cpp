@@ -174,6 +174,7 @@ class ProtocolCliUnverifiedTest : public ProtocolCliTest,
 
 TEST_P(ProtocolCliUnverifiedTest, TheSettingGoesOutAndTheCommandExitsThree) {
   Start(GetParam().faults);
+  if (!GetParam().extra.empty()) display_->ExpectUndecodedBytes();  // the tool's rate is wrong
   std::vector<std::string> args = GetParam().extra;
   args.insert(args.end(), {"set-brightness", "3"});
   const CliRun run = Run(args);

@@ -141,6 +141,7 @@ TEST(CommOpenFailures, ADeviceThatIsNoSerialLineGivesCode3AndStaysClosed) {
 // ---- Line settings ----------------------------------------------------------------------------
 
 TEST_F(CommOpenTest, BytesAtAnotherRateThanTheDisplaysAreLineGarbageUntilTheRateIsSet) {
+  display_.ExpectUndecodedBytes();
   OpenPort port;
   ASSERT_EQ(CommOpen(port.handle, Name(), 19200), kCommOpened);
   WideText message;
@@ -164,6 +165,7 @@ TEST_F(CommOpenTest, ARateTheDriverDoesNotKnowStillOpens) {
 }
 
 TEST_F(CommOpenTest, ControlBytesPassUnchanged) {
+  display_.ExpectUndecodedBytes();
   OpenPort port;
   ASSERT_EQ(CommOpen(port.handle, Name(), 9600), kCommOpened);
   ByteString all;

@@ -72,6 +72,7 @@ class VirtualDisplayTest : public ::testing::Test {
 };
 
 TEST_F(VirtualDisplayTest, UnknownControlBytesAreLoggedAndTextShown) {
+  display_.ExpectUndecodedBytes();
   Write(
       ByteString("\x01"
                  "A\x07",
@@ -102,6 +103,7 @@ TEST_F(VirtualDisplayTest, AddedHandlersComeFirstAndCompleteOnAnIdleLine) {
 }
 
 TEST_F(VirtualDisplayTest, BytesAHandlerWaitsOnForeverAreDroppedAsIncomplete) {
+  display_.ExpectUndecodedBytes();
   Write(ByteString("\x1F\x24\x05", 3));
   ASSERT_TRUE(WaitForLogSize(1));
   EXPECT_THAT(Commands(), ::testing::ElementsAre("incomplete"));
@@ -111,6 +113,7 @@ TEST_F(VirtualDisplayTest, BytesAHandlerWaitsOnForeverAreDroppedAsIncomplete) {
 }
 
 TEST_F(VirtualDisplayTest, BytesAtAnotherRateAreLineGarbage) {
+  display_.ExpectUndecodedBytes();
   CommSetBaudRate(port_, 115200);
   Write("HELLO");
   ASSERT_TRUE(WaitForLogSize(1));

@@ -84,7 +84,10 @@ class DeviceButtonsTest : public QObject {
     window_.reset();
     CloseCommandPort();
     CloseLinkPort();
+    // A strict display: what it could not decode fails the test, unless the test expects it.
+    const std::string undecoded = display_ ? display_->Undecoded() : std::string();
     display_.reset();
+    QVERIFY2(undecoded.empty(), undecoded.c_str());
   }
 
   void settingButtonsSendTheirBytes_data() {
@@ -140,6 +143,8 @@ class DeviceButtonsTest : public QObject {
     QFETCH(bool, handshake);
     QFETCH(QString, message);
     StartDisplayAndWindow();
+    // An empty text goes out as the single byte 00, which the display knows no command for.
+    if (expected == QByteArray(1, '\0')) display_->ExpectUndecodedBytes();
     Prepare(prepare);
     Click(window_->findChild<QPushButton*>(button));
 
@@ -474,6 +479,7 @@ class DeviceButtonsTest : public QObject {
   // The code leaves the field once it has shown the page, so Display Text cannot send it.
   void serviceCodeLeavesTheFieldAndIsNeverSent() {
     StartDisplayAndWindow();
+    display_->ExpectUndecodedBytes();  // the empty text's byte 00
     window_->edt_Text->clear();
     QTest::keyClicks(window_->edt_Text, ToQ(Config().service_code));
     QVERIFY(window_->PageControl1->isTabVisible(

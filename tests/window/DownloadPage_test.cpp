@@ -107,7 +107,10 @@ class DownloadPageTest : public QObject {
   void cleanup() {
     window_.reset();
     CloseLinkPort();
+    // A strict display: what it could not decode fails the test, unless the test expects it.
+    const std::string undecoded = display_ ? display_->Undecoded() : std::string();
     display_.reset();
+    QVERIFY2(undecoded.empty(), undecoded.c_str());
   }
 
   // --- Choosing a row and a file ---

@@ -8,6 +8,7 @@
 
 #include "LinePacer.h"
 #include "Screen.h"
+#include "support/untPublic.h"
 
 namespace vistrel::vdisplay {
 namespace {
@@ -188,6 +189,26 @@ void VirtualDisplay::RunChain() {
     }
     pending_.erase(0, 1);
   }
+}
+
+std::vector<LogEntry> UndecodedEntries(const DisplayState& state) {
+  std::vector<LogEntry> undecoded;
+  for (const LogEntry& entry : state.log) {
+    const std::string& what = entry.command;
+    if (what == "unknown" || what == "line garbage" || what == "incomplete" ||
+        what.find("dropped") != std::string::npos) {
+      undecoded.push_back(entry);
+    }
+  }
+  return undecoded;
+}
+
+std::string UndecodedText(const DisplayState& state) {
+  std::string text;
+  for (const LogEntry& entry : UndecodedEntries(state)) {
+    text += entry.command + ": " + BytesToHex(entry.bytes) + "\n";
+  }
+  return text;
 }
 
 ByteString ReceivedBytes(const DisplayState& state) {

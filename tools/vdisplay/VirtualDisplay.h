@@ -128,7 +128,13 @@ class VirtualDisplay {
   std::thread reader_;
 };
 
-// All bytes the display has received, in order (the byte log joined).
+// All bytes the display has received, in order (the byte log joined), but for line garbage.
 ByteString ReceivedBytes(const DisplayState& state);
+
+// The byte log's entries the display could not decode: control codes no command knows, line
+// garbage (bytes at another rate), commands left incomplete or dropped unterminated.
+std::vector<LogEntry> UndecodedEntries(const DisplayState& state);
+// Those entries, one a line (bytes in hex), for a test's failure message; empty when none.
+std::string UndecodedText(const DisplayState& state);
 
 }  // namespace vistrel::vdisplay

@@ -41,7 +41,9 @@ inline std::string UniqueDisplayName(const std::string& stem = "TEST") {
   return stem + "_" + std::to_string(getpid()) + "_" + std::to_string(++next);
 }
 
-// A started virtual display; stopped with the object.
+// A started virtual display; stopped with the object. It is strict: bytes it could not decode
+// (a command it does not know, garbage, a command left incomplete) fail the running test when the
+// display goes, unless the test said it expects them (fault and garbage tests).
 class TestDisplay {
  public:
   explicit TestDisplay(vdisplay::VirtualDisplayOptions options = {}, bool with_protocol = true)
@@ -50,7 +52,22 @@ class TestDisplay {
     if (with_protocol) vdisplay::AddProtocolHandlers(display_, options_);
     started_ = display_.Start(error_);
   }
-  ~TestDisplay() { display_.Stop(); }
+  ~TestDisplay() {
+    display_.Stop();
+    // A test program of another framework (Qt Test) checks Undecoded() itself.
+    const std::string undecoded = Undecoded();
+    if (!undecoded.empty() && ::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
+      ADD_FAILURE() << "the virtual display " << display_.Name() << " could not decode:\n"
+                    << undecoded;
+    }
+  }
+
+  // The test sends bytes the display cannot decode on purpose.
+  void ExpectUndecodedBytes() { undecoded_expected_ = true; }
+  // What the display could not decode, one entry a line; empty when none or expected.
+  std::string Undecoded() const {
+    return undecoded_expected_ ? std::string() : vdisplay::UndecodedText(display_.State());
+  }
   TestDisplay(const TestDisplay&) = delete;
   TestDisplay& operator=(const TestDisplay&) = delete;
 
@@ -88,6 +105,7 @@ class TestDisplay {
   vdisplay::VirtualDisplayOptions options_;
   vdisplay::VirtualDisplay display_;
   bool started_ = false;
+  bool undecoded_expected_ = false;
   std::string error_;
 };
 
