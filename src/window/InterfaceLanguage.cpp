@@ -7,8 +7,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
-#include <array>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 #include "catalogue/untDefine.h"
@@ -30,8 +30,8 @@ struct CaptionRow {
 };
 
 // The rows in the order they are applied; the last four (the Firmware Updates page) are set
-// after the character-set group is filled.
-const std::array<CaptionRow, 52> kCaptionTable{{
+// after the character-set group is filled. Sized by its rows.
+const CaptionRow kCaptionTable[] = {
     {{"grp_Settings"}, "COM Settings", "串口设置"},
     {{"lab_SerialPort"}, "Serial Port:", "端口号："},
     {{"lab_BaudRate", "lab_Set_BaudRate"}, "Baud Rate:", "波特率："},
@@ -75,7 +75,22 @@ const std::array<CaptionRow, 52> kCaptionTable{{
      "(For text encoding conversion only)",
      "（仅为文本做编码转换）"},
     {{"chk_FastTransfer"}, "Fast transfer", "快速传输"},
+    {{"btn_Detect"}, "Detect", "检测"},
+    {{"btn_DetectCancel"}, "Cancel", "取消"},
     // Texts of the window's own, named like controls that do not exist (no caption is set).
+    {{"txt_DetectProbing"}, "Detecting: %1 at %2 baud ...", "正在检测：%1，波特率 %2 ……"},
+    {{"txt_DetectDisplayFound"},
+     "Display found: %1 on %2 at %3 baud.",
+     "找到客显：%1，端口 %2，波特率 %3。"},
+    {{"txt_DetectNothingFound"}, "No display found. %1", "未找到客显。%1"},
+    {{"txt_DetectCancelled"}, "Detection cancelled.", "检测已取消。"},
+    {{"txt_DetectNoPorts"}, "No serial port to search.", "没有可检测的串口。"},
+    {{"txt_DetectFound"}, "display found", "找到客显"},
+    {{"txt_DetectUnknownModel"}, "a device of another model", "其他型号的设备"},
+    {{"txt_DetectNoAnswer"}, "no answer at any baud rate", "各波特率均无应答"},
+    {{"txt_DetectBusy"}, "in use by another program", "被其他程序占用"},
+    {{"txt_DetectNotPermitted"}, "not permitted", "无访问权限"},
+    {{"txt_DetectAbsent"}, "cannot be opened", "无法打开"},
     {{"txt_NoCharSetOrCodePage"},
      "No character set or code page is selected. Select both and try again.",
      "未选择国家或代码页。请选择后重试。"},
@@ -108,7 +123,7 @@ const std::array<CaptionRow, 52> kCaptionTable{{
     {{"lbl_CurrentVersion"}, "Current Version:", "当前版本："},
     {{"lbl_LatestVersion"}, "Latest Version:", "最新版本："},
     {{"btn_update"}, "Update", "升级"},
-}};
+};
 constexpr size_t kFirmwarePageRows = 4;
 
 // Sets the caption of a control of any kind the table names.
@@ -156,7 +171,7 @@ QString InterfaceText(std::string_view name) {
 void TfrmVistrelMain::actSelectLanguageExecute() {
   const bool chinese = ChineseInterface();
   qt_translations_ = LoadQtTranslations(chinese);
-  const size_t firmware_rows = kCaptionTable.size() - kFirmwarePageRows;
+  const size_t firmware_rows = std::size(kCaptionTable) - kFirmwarePageRows;
   ApplyRows(this, PageControl1, chinese, 0, firmware_rows);
 
   const int selected = rg_Down_InterChar->itemIndex();
@@ -166,7 +181,7 @@ void TfrmVistrelMain::actSelectLanguageExecute() {
   rg_Down_InterChar->setItems(names);
   rg_Down_InterChar->setItemIndex(selected);
 
-  ApplyRows(this, PageControl1, chinese, firmware_rows, kCaptionTable.size());
+  ApplyRows(this, PageControl1, chinese, firmware_rows, std::size(kCaptionTable));
 }
 
 }  // namespace vistrel

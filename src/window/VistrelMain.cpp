@@ -26,6 +26,7 @@
 #include "window/EnterClicksButtons.h"
 #include "window/ExitQuestion.h"
 #include "window/InterfaceLanguage.h"
+#include "window/PortDetection.h"
 #include "window/QtJobHost.h"
 #include "window/RadioGroup.h"
 #include "window/VistrelApplication.h"
@@ -67,6 +68,10 @@ TfrmVistrelMain::TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent)
   busy_ = std::make_unique<BusyState>(*centralWidget());
   busy_->SetRefusalReport([this](const QStringList& captions) { ReportRefusedInput(captions); });
   new EnterClicksButtons(*this);
+  port_detection_ = new PortDetection(
+      {grp_Settings, cbb_SerialPort, cbb_BaudRate, centralWidget(), StatusBar1,
+       [this](const WideText& line, bool error) { ShowLogOnRichEdit(line, error); }},
+      this);
   WireHandlers();
   FormCreate();
 }

@@ -15,7 +15,8 @@
 // presenter, file dialogs), RadioGroup.h, Screenshots.h and main.cpp (the program entry); and
 // what the window adds for its operator: BusyState.h (the busy state while an operation blocks
 // the window), EnterClicksButtons.h, ExitQuestion.h (Exit during a download), InterfaceLanguage.h
-// (the added texts in the interface language) and QtTranslations.h (Qt's own texts).
+// (the added texts in the interface language), QtTranslations.h (Qt's own texts) and
+// PortDetection.h (Detect beside the port bar).
 
 #include <QMainWindow>
 #include <QString>
@@ -44,6 +45,7 @@ class QTranslator;
 namespace vistrel {
 
 class BusyState;
+class PortDetection;
 class DownloadJob;
 class FileDialogs;
 class QtJobHost;
@@ -140,6 +142,8 @@ class TfrmVistrelMain : public QMainWindow {
 
   // The busy state of the operations that block the window (their buttons are wired through it).
   const BusyState& Busy() const { return *busy_; }
+  // Detect beside the port bar: finds the display's port, rate and model.
+  PortDetection& Detection() const { return *port_detection_; }
 
   // --- Port bar ---
   QGroupBox* grp_Settings = nullptr;
@@ -306,6 +310,7 @@ class TfrmVistrelMain : public QMainWindow {
 
   FileDialogs& dialogs_;
   std::unique_ptr<BusyState> busy_;
+  PortDetection* port_detection_ = nullptr;       // a child of the window
   std::unique_ptr<QTranslator> qt_translations_;  // Qt's own texts in Chinese; null in English
   QString settings_save_folder_;  // dlgSave_settings' initial folder, remembered for the run
   // The download job (made at FormCreate) and its host, declared first: the job refers to it.

@@ -1,0 +1,153 @@
+#include "window/PortDetection.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLayout>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStringList>
+
+#include "window/InterfaceLanguage.h"
+#include "window/WindowText.h"
+
+namespace vistrel {
+namespace {
+
+// The caption table's text for what the last probe of a port met.
+QString OutcomeText(ProbeOutcome outcome) {
+  switch (outcome) {
+    case ProbeOutcome::kFound:
+      return InterfaceText("txt_DetectFound");
+    case ProbeOutcome::kUnknownModel:
+      return InterfaceText("txt_DetectUnknownModel");
+    case ProbeOutcome::kNoAnswer:
+      return InterfaceText("txt_DetectNoAnswer");
+    case ProbeOutcome::kBusy:
+      return InterfaceText("txt_DetectBusy");
+    case ProbeOutcome::kNotPermitted:
+      return InterfaceText("txt_DetectNotPermitted");
+    case ProbeOutcome::kAbsent:
+      return InterfaceText("txt_DetectAbsent");
+  }
+  return {};
+}
+
+QString ModelText(const ByteString& model) {
+  return QString::fromLatin1(model.data(), static_cast<qsizetype>(model.size()));
+}
+
+QPushButton* NamedButton(const char* name, const char* caption) {
+  auto* button = new QPushButton(QString::fromLatin1(caption));
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+}  // namespace
+
+PortDetection::PortDetection(Parts parts, QObject* parent)
+    : QObject(parent), parts_(std::move(parts)) {
+  detect_ = NamedButton("btn_Detect", "Detect");
+  // The row ends in a stretch: the button goes right after the baud-rate list.
+  auto* row = parts_.port_bar->layout();
+  if (auto* box = qobject_cast<QBoxLayout*>(row)) {
+    box->insertSpacing(box->count() - 1, 24);
+    box->insertWidget(box->count() - 1, detect_);
+  } else {
+    row->addWidget(detect_);
+  }
+  cancel_ = NamedButton("btn_DetectCancel", "Cancel");
+  parts_.status->addPermanentWidget(cancel_);
+  cancel_->hide();
+  connect(detect_, &QPushButton::clicked, this, &PortDetection::Start);
+  connect(cancel_, &QPushButton::clicked, this, &PortDetection::Cancel);
+}
+
+PortDetection::~PortDetection() {
+  cancelled_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+void PortDetection::Start() {
+  if (Running()) return;
+  searched_.clear();
+  for (int i = 0; i < parts_.ports->count(); ++i) searched_.push_back(ToWide(parts_.ports->itemText(i)));
+  if (searched_.empty()) {
+    parts_.log(ToWide(InterfaceText("txt_DetectNoPorts")), true);
+    return;
+  }
+  cancelled_ = false;
+  SetSearching(true);
+  DetectionOptions options;
+  options.ports = searched_;
+  options.cancelled = [this] { return cancelled_.load(); };
+  options.probing = [this](const WideText& port, int rate) {
+    QMetaObject::invokeMethod(
+        this, [this, port = ToQ(port), rate] { ShowProbing(port, rate); }, Qt::QueuedConnection);
+  };
+  worker_ = std::thread([this, options = std::move(options)] {
+    DetectionReport report = DetectDisplays(options);
+    QMetaObject::invokeMethod(
+        this, [this, report = std::move(report)] { Finish(report); }, Qt::QueuedConnection);
+  });
+}
+
+void PortDetection::Cancel() { cancelled_ = true; }
+
+void PortDetection::ShowProbing(const QString& port, int rate) {
+  if (Running()) parts_.status->showMessage(InterfaceText("txt_DetectProbing").arg(port).arg(rate));
+}
+
+void PortDetection::Finish(const DetectionReport& report) {
+  if (worker_.joinable()) worker_.join();  // its last step was to post this call
+  SetSearching(false);
+  Report(report, searched_);
+  emit Finished();
+}
+
+void PortDetection::Report(const DetectionReport& report, const std::vector<WideText>& searched) {
+  const std::vector<PortFinding> found = report.Found();
+  if (!found.empty()) {
+    SelectFinding(found.front());
+    for (const PortFinding& finding : found) {
+      parts_.log(ToWide(InterfaceText("txt_DetectDisplayFound")
+                            .arg(ModelText(finding.model), ToQ(finding.port))
+                            .arg(finding.baud_rate)),
+                 false);
+    }
+    return;
+  }
+  if (report.cancelled) {
+    parts_.log(ToWide(InterfaceText("txt_DetectCancelled")), false);
+    return;
+  }
+  QStringList tried;
+  for (const PortFinding& finding : report.ports) {
+    tried << QStringLiteral("%1: %2").arg(ToQ(finding.port), OutcomeText(finding.outcome));
+  }
+  if (tried.isEmpty()) {
+    for (const WideText& port : searched) tried << ToQ(port);
+  }
+  parts_.log(ToWide(InterfaceText("txt_DetectNothingFound").arg(tried.join(QStringLiteral("; ")))),
+             true);
+}
+
+void PortDetection::SelectFinding(const PortFinding& finding) {
+  // Setting the lists runs the port bar's own handlers, which take the port and rate.
+  const int port = parts_.ports->findText(ToQ(finding.port));
+  if (port >= 0) parts_.ports->setCurrentIndex(port);
+  const int rate = parts_.rates->findText(QString::number(finding.baud_rate));
+  if (rate >= 0) parts_.rates->setCurrentIndex(rate);
+}
+
+void PortDetection::SetSearching(bool searching) {
+  parts_.controls->setEnabled(!searching);
+  cancel_->setVisible(searching);
+  if (searching) {
+    cancel_->setFocus();
+  } else {
+    parts_.status->clearMessage();
+    detect_->setFocus();
+  }
+}
+
+}  // namespace vistrel
