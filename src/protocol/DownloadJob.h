@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/FlashCatalogue.h"
 #include "protocol/JobHost.h"
 #include "protocol/TransmitThread.h"
 #include "support/ManualResetEvent.h"
@@ -25,7 +26,8 @@
 
 namespace vistrel {
 
-inline constexpr int kDownListSize = 95;
+// One flag per catalogue position and the queue's end, indexed by position (index 0 unused).
+inline constexpr int kDownListSize = kQueueEndPosition + 1;
 inline constexpr int kTransferBaudRate = 115200;
 inline constexpr int kWatchdogIntervalMs = 10000;
 
@@ -42,7 +44,8 @@ struct DownloadJobOptions {
 
 // The job's state; window-wide, it keeps its values after a job until the next start resets them.
 struct DownloadJobState {
-  std::array<bool, kDownListSize> DownList{};  // flag p queues catalogue position p; 94 ends
+  std::array<bool, kDownListSize>
+      DownList{};  // flag p queues catalogue position p; kQueueEndPosition ends
   int JobPosition = 0;
   int DownTotal = 0;
   int DownCount = 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "catalogue/DisplaySettings.h"
+#include "catalogue/untDefine.h"
 #include "display/untVFD.h"
 #include "protocol/DeviceHandshake.h"
 #include "protocol/HandshakeMessage.h"
@@ -51,7 +52,8 @@ void TfrmVistrelMain::btn_commandSetClick() {
   if (RefuseWithoutSelection(cbb_down_CommandMode, "txt_NoCommandMode")) return;
   HandshakeStep();
   WideText message;
-  ShowDoneOrFail(SetCommandMode(cbb_down_CommandMode->currentIndex(), message));
+  ShowDoneOrFail(
+      SetCommandMode(CommandModeCodeOfRow(cbb_down_CommandMode->currentIndex()), message));
 }
 
 void TfrmVistrelMain::btn_baudrateSetClick() {

@@ -69,7 +69,7 @@ void TfrmVistrelMain::FollowCodePageSelection() {
 void TfrmVistrelMain::rg_Down_InterCharClick() {
   const int row = rg_Down_InterChar->itemIndex();
   if (!IsRow(row, InterChars.size())) return;
-  const int last = static_cast<int>(CodePages.size()) - 1;
+  const int last = LastRow(CodePages);
   rg_Down_CodePage->setItemIndex(IndexOfCodePage(CodePages, last, InterChars[row].SetCodePageNo));
   FollowCodePageSelection();
 }

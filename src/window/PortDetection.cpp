@@ -70,7 +70,8 @@ PortDetection::~PortDetection() {
 void PortDetection::Start() {
   if (Running()) return;
   searched_.clear();
-  for (int i = 0; i < parts_.ports->count(); ++i) searched_.push_back(ToWide(parts_.ports->itemText(i)));
+  for (int i = 0; i < parts_.ports->count(); ++i)
+    searched_.push_back(ToWide(parts_.ports->itemText(i)));
   if (searched_.empty()) {
     parts_.log(ToWide(InterfaceText("txt_DetectNoPorts")), true);
     return;

@@ -31,11 +31,6 @@ namespace {
 const QString kSettingsFilter = QStringLiteral("Settings Files(*.ini)");
 
 template <typename Table>
-int LastRow(const Table& table) {
-  return static_cast<int>(table.size()) - 1;
-}
-
-template <typename Table>
 bool IsRowOf(const Table& table, int index) {
   return index >= 0 && index < static_cast<int>(table.size());
 }
@@ -57,7 +52,7 @@ void ShowLoadedLine(QLineEdit* edit, const QString& text, int width) {
 void TfrmVistrelMain::DisplayInfoChange() {
   TDisplayInfo& info = DisplayInfo;
   info.temp1 = 0;
-  info.Baud_Rate = static_cast<uint8_t>(cbb_down_BaudRate->currentIndex());
+  info.Baud_Rate = static_cast<uint8_t>(BaudRateCodeOfRow(cbb_down_BaudRate->currentIndex()));
   SetBit(info.temp2, 1, !chk_Scroll1->isChecked());
   SetBit(info.temp2, 2, !chk_Scroll2->isChecked());
   SetBit(info.temp2, 3, true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 
@@ -9,10 +11,10 @@ namespace vistrel {
 namespace {
 
 // The last-row indexes the callers pass.
-constexpr int kLastBaudRate = 4;
-constexpr int kLastCommandMode = 14;
-constexpr int kLastInterChar = 19;
-constexpr int kLastCodePage = 26;
+constexpr int kLastBaudRate = LastRow(BaudRates);
+constexpr int kLastCommandMode = LastRow(CommandModes);
+constexpr int kLastInterChar = LastRow(InterChars);
+constexpr int kLastCodePage = LastRow(CodePages);
 
 struct LookupCase {
   const char* name;
@@ -65,6 +67,43 @@ TEST(TableLookupTest, StopsAtTheGivenLastRow) {
 TEST(TableLookupTest, LastIndexBeyondTheTableReadsNoFurther) {
   EXPECT_EQ(IndexOfBaudRate(BaudRates, 100, 4), 4);
   EXPECT_EQ(IndexOfBaudRate(BaudRates, 100, 5), -1);
+}
+
+// A copy of a table with one more row: the lookups and LastRow take their bounds from the table
+// they are given, so a row added to a table is found without any other change.
+template <typename Row, size_t N>
+std::array<Row, N + 1> WithRow(const std::array<Row, N>& table, Row added) {
+  std::array<Row, N + 1> longer{};
+  std::copy(table.begin(), table.end(), longer.begin());
+  longer[N] = added;
+  return longer;
+}
+
+TEST(TableLookupTest, ARowAddedToATableIsFoundByItsLookup) {
+  const auto baud = WithRow(BaudRates, {"230400", 77});
+  EXPECT_EQ(IndexOfBaudRate(baud, LastRow(baud), 77), static_cast<int>(BaudRates.size()));
+  const auto command = WithRow(CommandModes, {"NEW MODE", 77});
+  EXPECT_EQ(IndexOfCommandMode(command, LastRow(command), 77),
+            static_cast<int>(CommandModes.size()));
+  const auto inter = WithRow(InterChars, {"New", "新", 77, 0, 0});
+  EXPECT_EQ(IndexOfInterChar(inter, LastRow(inter), 77), static_cast<int>(InterChars.size()));
+  const auto code_page = WithRow(CodePages, {"CP999", 999, 0, 77});
+  EXPECT_EQ(IndexOfCodePage(code_page, LastRow(code_page), 77), static_cast<int>(CodePages.size()));
+  // The tables themselves end where their last row ends.
+  EXPECT_EQ(IndexOfBaudRate(BaudRates, LastRow(baud), 77), -1);
+}
+
+// What a Setting sends for each list row: the window and the command-line tool both ask these.
+TEST(RowCodeTest, EachRowSendsTheNumberTheDisplayReads) {
+  for (int row = 0; row <= LastRow(CommandModes); ++row) {
+    EXPECT_EQ(CommandModeCodeOfRow(row), row) << CommandModes[row].CommandName;
+  }
+  EXPECT_NE(CommandModeCodeOfRow(LastRow(CommandModes)), CommandModes.back().CommandNo);  // AUTO
+  for (int row = 0; row <= LastRow(BaudRates); ++row) {
+    EXPECT_EQ(BaudRateCodeOfRow(row), BaudRates[row].BaudRateNo) << BaudRates[row].BaudRateName;
+  }
+  EXPECT_EQ(CommandModeCodeOfRow(-1), -1);
+  EXPECT_EQ(BaudRateCodeOfRow(-1), -1);
 }
 
 // Every list of the window maps back through a lookup; the numbers must be distinct for the

@@ -34,7 +34,9 @@ class DownloadJobFixture : public ::testing::Test {
     static int counter = 0;
     if (display_) {
       display_->Stop();
-      if (!undecoded_expected_) EXPECT_EQ(vdisplay::UndecodedText(display_->State()), "");
+      if (!undecoded_expected_) {
+        EXPECT_EQ(vdisplay::UndecodedText(display_->State()), "");
+      }
     }
     vdisplay::VirtualDisplayOptions options;
     options.name = "VJOB" + std::to_string(getpid()) + "_" + std::to_string(++counter);
@@ -63,7 +65,9 @@ class DownloadJobFixture : public ::testing::Test {
     if (display_) {
       display_->Stop();
       // A strict display: what it could not decode fails the test, unless the test expects it.
-      if (!undecoded_expected_) EXPECT_EQ(vdisplay::UndecodedText(display_->State()), "");
+      if (!undecoded_expected_) {
+        EXPECT_EQ(vdisplay::UndecodedText(display_->State()), "");
+      }
     }
     for (const auto& path : files_) std::filesystem::remove(path);
   }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "WindowTestSupport.h"
+#include "catalogue/untDefine.h"
 #include "serial/PortDirectory.h"
 #include "serial/PortHandles.h"
 #include "window/RadioGroup.h"
@@ -323,7 +324,7 @@ class VistrelMainTest : public QObject {
     const QString hint = in("(For text encoding conversion only)", "（仅为文本做编码转换）");
     QCOMPARE(window_->lbl_codepage_hint_welmsg->text(), hint);
     QCOMPARE(window_->lbl_codepage_hint_test->text(), hint);
-    QCOMPARE(window_->rg_Down_InterChar->items().size(), 20);
+    QCOMPARE(window_->rg_Down_InterChar->items().size(), static_cast<qsizetype>(InterChars.size()));
     QCOMPARE(SelectedText(window_->rg_Down_InterChar), in("USA", "美国"));
     QCOMPARE(window_->rg_Down_InterChar->items().last(), in("Other", "其他"));
     // Captions outside the table stay as designed in both languages.

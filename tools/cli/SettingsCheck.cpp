@@ -39,8 +39,7 @@ void CheckMember(std::vector<std::string>& problems, const char* key, const char
 // Windows code page of the record's display code page (the ANSI code page when it has none).
 void CheckLine(std::vector<std::string>& problems, const char* key, const ByteString& bytes,
                uint8_t display_code_page, size_t width) {
-  const int row =
-      IndexOfCodePage(CodePages, static_cast<int>(CodePages.size()) - 1, display_code_page);
+  const int row = IndexOfCodePage(CodePages, LastRow(CodePages), display_code_page);
   const int code_page =
       row >= 0 ? CodePages[static_cast<size_t>(row)].CodePageName : SystemAnsiCodePage();
   const size_t length = bytes.empty() ? 0 : CodePageToWide(bytes, code_page).size();

@@ -74,7 +74,8 @@ int RunModel(bool json) {
 int RunSetCommandMode(const std::string& name) {
   const bool verified = HandshakeFirst();
   WideText message;
-  if (!SetCommandMode(RowNamed(CommandModes, kCommandName, name), message)) return Fail(message);
+  const int row = RowNamed(CommandModes, kCommandName, name);
+  if (!SetCommandMode(CommandModeCodeOfRow(row), message)) return Fail(message);
   return SettingsSent(verified, "the command mode was");
 }
 
@@ -82,7 +83,7 @@ int RunSetBaud(const std::string& name) {
   const bool verified = HandshakeFirst();
   WideText message;
   const int row = RowNamed(BaudRates, kBaudRateName, name);
-  if (!SetDisplayBaudRate(BaudRates[static_cast<size_t>(row)].BaudRateNo, message)) {
+  if (!SetDisplayBaudRate(BaudRateCodeOfRow(row), message)) {
     return Fail(message);
   }
   return SettingsSent(verified, "the baud rate was");

@@ -73,8 +73,7 @@ bool LoadSettingsFile(const std::string& path, TDisplayInfo& record, WideText& m
 // Record bytes as text: read through the Windows code page of the record's display code page
 // (the ANSI code page when the table has no such row).
 std::string BytesText(const ByteString& bytes, uint8_t display_code_page) {
-  const int row =
-      IndexOfCodePage(CodePages, static_cast<int>(CodePages.size()) - 1, display_code_page);
+  const int row = IndexOfCodePage(CodePages, LastRow(CodePages), display_code_page);
   const int code_page =
       row >= 0 ? CodePages[static_cast<size_t>(row)].CodePageName : SystemAnsiCodePage();
   return bytes.empty() ? std::string() : WideToUtf8(CodePageToWide(bytes, code_page));
@@ -194,8 +193,7 @@ void Pause() { CurrentClock().SleepMs(kStepPauseMs); }
 // Sends the record in the order of the window's Setting buttons; false after the first failure.
 bool SendRecord(const TDisplayInfo& record) {
   WideText message;
-  const int command_row =
-      IndexOfCommandMode(CommandModes, static_cast<int>(CommandModes.size()) - 1, record.Comm_No);
+  const int command_row = IndexOfCommandMode(CommandModes, LastRow(CommandModes), record.Comm_No);
   if (!Step(SetCommandMode(command_row, message), message, "command mode")) return false;
   Pause();
   if (!Step(SetDisplayBaudRate(record.Baud_Rate, message), message, "baud rate")) return false;

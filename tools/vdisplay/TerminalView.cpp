@@ -9,8 +9,7 @@ namespace {
 // The row's bytes as the display's code page shows them; where the display's code page is not
 // one of the table, only ASCII is shown and other bytes as '?'.
 std::string RowText(const ByteString& row, int display_code_page) {
-  const int index =
-      IndexOfCodePage(CodePages, static_cast<int>(CodePages.size()) - 1, display_code_page);
+  const int index = IndexOfCodePage(CodePages, LastRow(CodePages), display_code_page);
   if (index >= 0) return WideToUtf8(CodePageToWide(row, CodePages[index].CodePageName));
   std::string text;
   for (char byte : row) text += static_cast<unsigned char>(byte) < 0x80 ? byte : '?';
