@@ -17,6 +17,16 @@ int FirstRowWith(std::span<const Row> table, int last_index, int number, Field f
 
 }  // namespace
 
+std::string_view InterCharName(const TInterChars& row, UiLanguage language) {
+  switch (language) {
+    case UiLanguage::kChinese:
+      return row.DisplayNameZh;
+    case UiLanguage::kEnglish:
+      break;
+  }
+  return row.DisplayNameEn;
+}
+
 int CommandModeCodeOfRow(int row) { return row; }
 
 int BaudRateCodeOfRow(int row) {

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "support/UiLanguage.h"
+
 namespace vistrel {
 
 struct TBaudRates {
@@ -121,6 +123,9 @@ template <typename Table>
 constexpr int LastRow(const Table& table) {
   return static_cast<int>(std::size(table)) - 1;
 }
+
+// The character set's name in the interface language.
+std::string_view InterCharName(const TInterChars& row, UiLanguage language);
 
 // The number a Setting sends to the display for a row of the command-mode list: the row itself.
 // The one quirk: for "AUTO" (the last row) the display is sent its row number, 14, although the

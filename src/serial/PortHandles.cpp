@@ -7,7 +7,6 @@ namespace vistrel {
 
 WideText CurrentPortName;
 int CurrentBaudRate = 0;
-int UiLanguageId = 0;
 PortHandle CommandPort = 0;
 PortHandle LinkPort = 0;
 

@@ -5,13 +5,13 @@
 // Also the frame writer every sender uses.
 
 #include "serial/untComm.h"
+#include "support/UiLanguage.h"
 #include "support/types.h"
 
 namespace vistrel {
 
 extern WideText CurrentPortName;
 extern int CurrentBaudRate;
-extern int UiLanguageId;
 extern PortHandle CommandPort;
 extern PortHandle LinkPort;
 

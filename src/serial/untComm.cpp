@@ -8,28 +8,26 @@
 namespace vistrel {
 namespace {
 
-struct OpenResultText {
-  const char* english;
-  const char* chinese;  // UTF-8
-};
-
-constexpr OpenResultText kOpenResultTexts[] = {
+// The texts of the open results by code, one column per interface language.
+constexpr LanguageTexts kOpenResultTexts[] = {
     {"This serial port already opened", "此串口已经打开"},
     {"OK", "OK"},
     {"Error opening serial port", "打开串口出错，此串口不存在或被占用"},
     {"Cannot setup comm buffer", "初始化缓冲区出错"},
     {"Unable to create event", "无法创建事件"},
 };
+constexpr LanguageTexts kUnknownError = {" Unknown Error ", " 未知错误 "};
+static_assert(EveryLanguageHasText(kOpenResultTexts) && EveryLanguageHasText({kUnknownError}));
 
 }  // namespace
 
 void CommErrorText(int language_id, int code, const WideText& prefix, WideText& text) {
-  const bool chinese = language_id == kChineseLanguageId;
+  const UiLanguage language = UiLanguageOfId(language_id);
   std::string body;
   if (code >= 0 && code < static_cast<int>(std::size(kOpenResultTexts))) {
-    body = chinese ? kOpenResultTexts[code].chinese : kOpenResultTexts[code].english;
+    body = InLanguage(kOpenResultTexts[code], language);
   } else {
-    body = (chinese ? " 未知错误 " : " Unknown Error ") + std::to_string(code);
+    body = InLanguage(kUnknownError, language) + std::to_string(code);
   }
   text = prefix + u" " + Utf8ToWide(body) + u"!";
 }

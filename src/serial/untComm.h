@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/UiLanguage.h"
 #include "support/types.h"
 
 namespace vistrel {
@@ -32,7 +33,6 @@ enum CommOpenResult : uint8_t {
   kCommEventFailed = 4,
 };
 
-inline constexpr int kChineseLanguageId = 2052;
 inline constexpr int kReadBufferSize = 4096;
 
 uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate);
@@ -42,7 +42,7 @@ void CommSetBaudRate(PortHandle handle, int baud_rate);
 bool CommWrite(PortHandle handle, const ByteString& data, WideText& message);
 // Reads what is waiting, at most 4096 bytes. True when at least one byte was read.
 bool CommRead(PortHandle handle, ByteString& data, WideText& message);
-// prefix + " " + the table text of the code (Chinese for language 2052) + "!".
+// prefix + " " + the table text of the code in the interface language of language_id + "!".
 void CommErrorText(int language_id, int code, const WideText& prefix, WideText& text);
 // Replaces the list with the machine's port names, sorted case-insensitively.
 bool ListSerialPorts(std::vector<WideText>& list, WideText& message);

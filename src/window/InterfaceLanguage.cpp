@@ -1,13 +1,13 @@
-// The interface language: English, or Simplified Chinese when UiLanguageId is 2052. Sets the
-// captions of the controls in the caption table, fills the character-set group with the names of
-// the chosen language and loads Qt's own texts for it. The messages the Parts give stay English;
+// The interface language (CurrentUiLanguage): sets the captions of the controls in the caption
+// table, fills the character-set group with the names of the chosen language and loads Qt's own
+// texts for it. The messages the Parts give stay English;
 // the texts the window adds (rows named txt_...) follow the language.
 
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
-#include <initializer_list>
+#include <array>
 #include <iterator>
 #include <string_view>
 
@@ -23,15 +23,16 @@
 namespace vistrel {
 namespace {
 
+// The controls a caption is for (the first ones; the rest stay null), then the caption in each
+// interface language (UTF-8).
 struct CaptionRow {
-  std::initializer_list<const char*> controls;
-  const char* english;
-  const char* chinese;  // UTF-8
+  std::array<const char*, 5> controls;
+  LanguageTexts texts;
 };
 
 // The rows in the order they are applied; the last four (the Firmware Updates page) are set
 // after the character-set group is filled. Sized by its rows.
-const CaptionRow kCaptionTable[] = {
+constexpr CaptionRow kCaptionTable[] = {
     {{"grp_Settings"}, "COM Settings", "串口设置"},
     {{"lab_SerialPort"}, "Serial Port:", "端口号："},
     {{"lab_BaudRate", "lab_Set_BaudRate"}, "Baud Rate:", "波特率："},
@@ -78,6 +79,7 @@ const CaptionRow kCaptionTable[] = {
     {{"btn_Detect"}, "Detect", "检测"},
     {{"btn_DetectCancel"}, "Cancel", "取消"},
     // Texts of the window's own, named like controls that do not exist (no caption is set).
+    {{"txt_QuotedCaption"}, "\"%1\"", "“%1”"},
     {{"txt_DetectProbing"}, "Detecting: %1 at %2 baud ...", "正在检测：%1，波特率 %2 ……"},
     {{"txt_DetectDisplayFound"},
      "Display found: %1 on %2 at %3 baud.",
@@ -125,6 +127,7 @@ const CaptionRow kCaptionTable[] = {
     {{"btn_update"}, "Update", "升级"},
 };
 constexpr size_t kFirmwarePageRows = 4;
+static_assert(EveryLanguageHasText(kCaptionTable, &CaptionRow::texts));
 
 // Sets the caption of a control of any kind the table names.
 void SetCaption(QWidget* window, QTabWidget* pages, const char* name, const QString& caption) {
@@ -144,44 +147,44 @@ void SetCaption(QWidget* window, QTabWidget* pages, const char* name, const QStr
 const CaptionRow* RowNamed(std::string_view name) {
   for (const CaptionRow& row : kCaptionTable) {
     for (const char* control : row.controls) {
+      if (control == nullptr) break;
       if (name == control) return &row;
     }
   }
   return nullptr;
 }
 
-void ApplyRows(QWidget* window, QTabWidget* pages, bool chinese, size_t first, size_t end) {
+void ApplyRows(QWidget* window, QTabWidget* pages, UiLanguage language, size_t first, size_t end) {
   for (size_t i = first; i < end; ++i) {
     const CaptionRow& row = kCaptionTable[i];
-    const QString caption = QString::fromUtf8(chinese ? row.chinese : row.english);
-    for (const char* name : row.controls) SetCaption(window, pages, name, caption);
+    const QString caption = QString::fromUtf8(InLanguage(row.texts, language));
+    for (const char* name : row.controls) {
+      if (name != nullptr) SetCaption(window, pages, name, caption);
+    }
   }
 }
 
 }  // namespace
 
-bool ChineseInterface() { return UiLanguageId == kChineseLanguageId; }
-
 QString InterfaceText(std::string_view name) {
   const CaptionRow* row = RowNamed(name);
   if (row == nullptr) return {};
-  return QString::fromUtf8(ChineseInterface() ? row->chinese : row->english);
+  return QString::fromUtf8(InLanguage(row->texts, CurrentUiLanguage()));
 }
 
 void TfrmVistrelMain::actSelectLanguageExecute() {
-  const bool chinese = ChineseInterface();
-  qt_translations_ = LoadQtTranslations(chinese);
+  const UiLanguage language = CurrentUiLanguage();
+  qt_translations_ = LoadQtTranslations(language);
   const size_t firmware_rows = std::size(kCaptionTable) - kFirmwarePageRows;
-  ApplyRows(this, PageControl1, chinese, 0, firmware_rows);
+  ApplyRows(this, PageControl1, language, 0, firmware_rows);
 
   const int selected = rg_Down_InterChar->itemIndex();
   QStringList names;
-  for (const auto& row : InterChars)
-    names << TrimmedQ(chinese ? row.DisplayNameZh : row.DisplayNameEn);
+  for (const auto& row : InterChars) names << TrimmedQ(InterCharName(row, language));
   rg_Down_InterChar->setItems(names);
   rg_Down_InterChar->setItemIndex(selected);
 
-  ApplyRows(this, PageControl1, chinese, firmware_rows, std::size(kCaptionTable));
+  ApplyRows(this, PageControl1, language, firmware_rows, std::size(kCaptionTable));
 }
 
 }  // namespace vistrel

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QStringList>
+#include <array>
 
 #include "support/DebugTrace.h"
 #include "support/types.h"
@@ -11,7 +12,8 @@
 namespace vistrel {
 namespace {
 
-const QString kChineseCatalogue = QStringLiteral("qtbase_zh_CN");
+// Qt's catalogue for each interface language; English needs none.
+constexpr std::array<const char*, kUiLanguageCount> kQtCatalogues = {nullptr, "qtbase_zh_CN"};
 
 // A copy beside the program first, then the system Qt's own.
 QStringList CatalogueFolders() {
@@ -21,16 +23,18 @@ QStringList CatalogueFolders() {
 
 }  // namespace
 
-std::unique_ptr<QTranslator> LoadQtTranslations(bool chinese) {
-  if (!chinese) return nullptr;
+std::unique_ptr<QTranslator> LoadQtTranslations(UiLanguage language) {
+  const char* name = kQtCatalogues[static_cast<size_t>(language)];
+  if (name == nullptr) return nullptr;
+  const QString catalogue = QString::fromLatin1(name);
   auto translator = std::make_unique<QTranslator>();
   for (const QString& folder : CatalogueFolders()) {
-    if (translator->load(kChineseCatalogue, folder)) {
+    if (translator->load(catalogue, folder)) {
       QCoreApplication::installTranslator(translator.get());
       return translator;
     }
   }
-  DebugTrace(Utf8ToWide(kChineseCatalogue.toStdString() +
+  DebugTrace(Utf8ToWide(catalogue.toStdString() +
                         ".qm not found: Qt's own buttons and dialogs stay English"));
   return nullptr;
 }

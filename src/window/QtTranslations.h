@@ -7,11 +7,13 @@
 #include <QTranslator>
 #include <memory>
 
+#include "support/UiLanguage.h"
+
 namespace vistrel {
 
-// For Chinese, the catalogue installed on the application; it is removed again when the returned
-// object goes. English needs none (null). A missing catalogue leaves Qt's texts English and says
-// so in the debugger trace.
-std::unique_ptr<QTranslator> LoadQtTranslations(bool chinese);
+// For a language other than English, its catalogue installed on the application; it is removed
+// again when the returned object goes. English needs none (null). A missing catalogue leaves Qt's
+// texts English and says so in the debugger trace.
+std::unique_ptr<QTranslator> LoadQtTranslations(UiLanguage language);
 
 }  // namespace vistrel

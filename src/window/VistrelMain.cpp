@@ -54,8 +54,7 @@ constexpr int kRefusalShownMs = 8000;
 // as such.
 QString NameOfRefused(const QString& caption) {
   if (caption.isEmpty()) return InterfaceText("txt_RefusedInput");
-  return ChineseInterface() ? QStringLiteral("\u201C%1\u201D").arg(caption)
-                            : QStringLiteral("\"%1\"").arg(caption);
+  return InterfaceText("txt_QuotedCaption").arg(caption);
 }
 
 }  // namespace
