@@ -1,22 +1,10 @@
 #pragma once
-// The main window of Vistrel: the port bar, the five tab pages (Basic Setting, CodePage Setting,
-// Display Testing, Download File, Firmware Updates), the bottom row of buttons and the status bar
-// with its progress bar. Its methods are the event handlers; they run on the window's thread and
-// do their device work synchronously through the core (display commands, framed protocol,
-// handshake, settings record). The controls carry their handlers' names as object names.
-//
-// Files: VistrelMain.cpp creation and the port bar; MainWindowLayout.cpp the frame of the
-// window; BasicSettingsLayout.cpp, CodePageLayout.cpp, DownloadFileLayout.cpp the pages;
-// BasicSettingsTab.cpp, CodePageTabs.cpp, SettingsFileHandlers.cpp the handlers;
-// InterfaceLanguage.cpp the captions; StatusAndLog.cpp the progress, status and log;
-// DownloadPage.cpp the Download File page over the download job engine (protocol/DownloadJob.h),
-// with QtJobHost.h (the window as the job's host) and FontPreview.h (the preview beside the list).
-// Around it: VistrelApplication.h (the top-level error handler), WindowDialogs.h (message box
-// presenter, file dialogs), RadioGroup.h, Screenshots.h and main.cpp (the program entry); and
-// what the window adds for its operator: BusyState.h (the busy state while an operation blocks
-// the window), EnterClicksButtons.h, ExitQuestion.h (Exit during a download), InterfaceLanguage.h
-// (the added texts in the interface language), QtTranslations.h (Qt's own texts) and
-// PortDetection.h (Detect beside the port bar).
+// The main window of Vistrel: the port bar, the tab pages, the bottom row of buttons and the
+// status bar. Its methods are the event handlers; they run on the window's thread and do their
+// device work synchronously through the core. The controls carry their handlers' names as object
+// names. The class is split over files by page (the handlers of a page beside its layout); what
+// the window adds for its operator beyond the handlers lives in units of its own that the window
+// holds (the busy state, Detect, the Exit question, the interface texts).
 
 #include <QMainWindow>
 #include <QString>
