@@ -4,6 +4,7 @@
 
 #include "protocol/DeviceHandshake.h"
 
+#include "protocol/AnswerRead.h"
 #include "protocol/FrameTrace.h"
 #include "serial/PortHandles.h"
 #include "support/AES.h"
@@ -47,18 +48,11 @@ WideText CheckKeys(const VistrelConfig& config) {
 
 // Collects the answer until 35 bytes have come or the wait is over; false on the time-out.
 bool AwaitAnswer(ByteString& answer) {
-  Clock& clock = CurrentClock();
-  clock.SleepMs(kAnswerPauseMs);
-  const auto start = clock.Now();
-  for (;;) {
-    ByteString chunk;
-    WideText read_message;
-    CommRead(LinkPort, chunk, read_message);  // nothing waiting adds nothing
-    answer += chunk;
-    if (answer.size() >= kAnswerSize) return true;
-    clock.SleepMs(kPollPauseMs);
-    if (TimeoutPassed(start, DayFraction::HandshakeAnswer)) return false;
-  }
+  CurrentClock().SleepMs(kAnswerPauseMs);
+  WideText unused;  // nothing waiting adds nothing
+  return ReadAnswer(
+             answer, [](const ByteString& bytes) { return bytes.size() >= kAnswerSize; },
+             {DayFraction::HandshakeAnswer, kPollPauseMs, false}, unused) == AnswerEnd::kComplete;
 }
 
 }  // namespace

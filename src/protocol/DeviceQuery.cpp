@@ -2,6 +2,7 @@
 // the answer when it names one of DeviceModels.
 
 #include "catalogue/FlashCatalogue.h"
+#include "protocol/AnswerRead.h"
 #include "protocol/FrameTrace.h"
 #include "protocol/untLCD.h"
 #include "serial/PortHandles.h"
@@ -21,30 +22,25 @@ bool QueryDeviceModel(WideText& message, ByteString& model) {
   model.clear();
   if (!WriteFrame(LinkPort, ModelQueryCommand, message)) return false;
   TraceSent(ModelQueryCommand);
-  Clock& clock = CurrentClock();
-  clock.SleepMs(kQueryPauseMs);
-  const auto start = clock.Now();
+  CurrentClock().SleepMs(kQueryPauseMs);
   ByteString answer;
-  // No pause between reads: the loop ends as soon as a read finds nothing waiting.
-  for (;;) {
-    ByteString chunk;
-    if (!CommRead(LinkPort, chunk, message)) return false;
-    answer += chunk;
-    if (answer.back() == '\0') {
-      TraceReceived(answer);
-      model = answer.substr(0, answer.size() - 1);
-      if (IndexOfDeviceModel(model) < 0) {
-        message = u"Unknown model !";
-        return false;
-      }
-      message = u"OK";
-      return true;
-    }
-    if (TimeoutPassed(start, DayFraction::QueryAnswer)) {
-      message = u"Not found Device : Time out !";
-      return false;
-    }
+  // No pause between reads: the wait ends as soon as a read finds nothing waiting.
+  const AnswerEnd end = ReadAnswer(
+      answer, [](const ByteString& bytes) { return !bytes.empty() && bytes.back() == '\0'; },
+      {DayFraction::QueryAnswer, 0, true}, message);
+  if (end == AnswerEnd::kReadFailed) return false;
+  if (end == AnswerEnd::kTimedOut) {
+    message = u"Not found Device : Time out !";
+    return false;
   }
+  TraceReceived(answer);
+  model = answer.substr(0, answer.size() - 1);
+  if (IndexOfDeviceModel(model) < 0) {
+    message = u"Unknown model !";
+    return false;
+  }
+  message = u"OK";
+  return true;
 }
 
 bool QueryDeviceModel(WideText& message) {

@@ -1,6 +1,7 @@
 // The transfer commands of the download jobs, on a LinkPort the job keeps open: the link speed
 // switch, the download service set-up and its echo, and the firmware loader's wake-up.
 
+#include "protocol/AnswerRead.h"
 #include "protocol/FrameTrace.h"
 #include "protocol/TransferFrames.h"
 #include "protocol/untLCD.h"
@@ -42,20 +43,15 @@ bool SetupDownloadService(const ByteString& address_hex, const ByteString& lengt
       ByteString("\x02\x10", 2) + HexToBytes(address_hex) + HexToBytes(length_hex);
   if (!WriteFrame(LinkPort, command, message)) return false;
   TraceSent(command);
-  Clock& clock = CurrentClock();
-  clock.SleepMs(kSetupPauseMs);
-  const auto start = clock.Now();
+  CurrentClock().SleepMs(kSetupPauseMs);
   ByteString answer;
-  for (;;) {
-    ByteString chunk;
-    if (!CommRead(LinkPort, chunk, message)) return false;
-    answer += chunk;
-    if (answer.size() >= kSetupCommandSize) break;
-    clock.SleepMs(kPollPauseMs);
-    if (TimeoutPassed(start, DayFraction::SetupEcho)) {
-      message = u"Download service setup failed : Time out !";
-      return false;
-    }
+  const AnswerEnd end = ReadAnswer(
+      answer, [](const ByteString& bytes) { return bytes.size() >= kSetupCommandSize; },
+      {DayFraction::SetupEcho, kPollPauseMs, true}, message);
+  if (end == AnswerEnd::kReadFailed) return false;
+  if (end == AnswerEnd::kTimedOut) {
+    message = u"Download service setup failed : Time out !";
+    return false;
   }
   TraceReceived(answer);
   if (answer != command) {
