@@ -6,6 +6,7 @@
 #include <string>
 
 #include "serial/PortHandles.h"
+#include "support/clock.h"
 
 namespace vistrel {
 
@@ -45,6 +46,20 @@ bool SetWelcomeLine2(const ByteString& text, WideText& message) {
 
 bool SetWelcomeScroll(uint8_t value, WideText& message) {
   return SendSetting(ByteString("\x02\x07\x16\x09", 4) + static_cast<char>(value), message);
+}
+
+bool SetWelcomeMessage(const ByteString& line1, const ByteString& line2, uint8_t scroll,
+                       WideText& message, WelcomeStep* failed) {
+  WelcomeStep unused;
+  WelcomeStep& step = failed != nullptr ? *failed : unused;
+  step = WelcomeStep::kLine1;
+  if (!SetWelcomeLine1(line1, message)) return false;
+  CurrentClock().SleepMs(kWelcomeStepPauseMs);
+  step = WelcomeStep::kLine2;
+  if (!SetWelcomeLine2(line2, message)) return false;
+  CurrentClock().SleepMs(kWelcomeStepPauseMs);
+  step = WelcomeStep::kScroll;
+  return SetWelcomeScroll(scroll, message);
 }
 
 bool FormatFlash(WideText& message) {

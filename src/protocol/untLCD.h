@@ -18,6 +18,17 @@ bool SetWelcomeLine2(const ByteString& text, WideText& message);
 bool SetWelcomeScroll(uint8_t value, WideText& message);
 bool FormatFlash(WideText& message);
 
+// The welcome message: line 1 of the display's 20 columns, and line 2 of 60 characters that the
+// display may scroll through; the window's fields and the command-line tool pad them to these.
+inline constexpr int kLine1Width = 20;
+inline constexpr int kLine2Width = 60;
+inline constexpr int kWelcomeStepPauseMs = 500;
+enum class WelcomeStep { kLine1, kLine2, kScroll };
+// The welcome message's three setting commands, line 1, line 2 and the scroll flags, with the
+// pause between them; false at the first that fails, which `failed` then names.
+bool SetWelcomeMessage(const ByteString& line1, const ByteString& line2, uint8_t scroll,
+                       WideText& message, WelcomeStep* failed = nullptr);
+
 // Transfer commands on a LinkPort that the job keeps open.
 bool QueryDeviceModel(WideText& message);
 // As QueryDeviceModel, and the model name the display answered (empty when none).

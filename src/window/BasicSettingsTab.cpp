@@ -23,8 +23,6 @@
 namespace vistrel {
 namespace {
 
-constexpr int kWelcomeStepPauseMs = 500;
-
 // A list without a selection (after settings whose number no table row holds) sends nothing:
 // the refusal in the interface language, as the code page page gives it.
 bool RefuseWithoutSelection(const QComboBox* list, std::string_view text_name) {
@@ -70,17 +68,8 @@ void TfrmVistrelMain::btn_DownloadSettingClick() {
   HandshakeStep();
   DisplayInfoChange();
   WideText message;
-  if (!SetWelcomeLine1(DisplayInfo.wel_mess1, message)) {
-    ShowMessageBox(message, kBoxIconError);
-    return;
-  }
-  CurrentClock().SleepMs(kWelcomeStepPauseMs);
-  if (!SetWelcomeLine2(DisplayInfo.wel_mess2, message)) {
-    ShowMessageBox(message, kBoxIconError);
-    return;
-  }
-  CurrentClock().SleepMs(kWelcomeStepPauseMs);
-  if (!SetWelcomeScroll(DisplayInfo.temp2, message)) {
+  if (!SetWelcomeMessage(DisplayInfo.wel_mess1, DisplayInfo.wel_mess2, DisplayInfo.temp2,
+                         message)) {
     ShowMessageBox(message, kBoxIconError);
     return;
   }

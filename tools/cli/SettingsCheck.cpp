@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "catalogue/untDefine.h"
+#include "protocol/untLCD.h"
 #include "support/SystemLocale.h"
 #include "support/untPublic.h"
 
 namespace vistrel::cli {
 namespace {
-
-constexpr size_t kLine1Width = 20;
-constexpr size_t kLine2Width = 60;
 
 template <typename Table, typename Number>
 std::vector<int> NumbersOf(const Table& table, Number number_of) {

@@ -22,9 +22,6 @@
 namespace vistrel::cli {
 namespace {
 
-constexpr int kLine1Width = 20;
-constexpr int kLine2Width = 60;
-constexpr int kWelcomeStepPauseMs = 500;
 constexpr uint8_t kLine1Fixed = 0x01;  // bit 1: line 1 does not scroll
 constexpr uint8_t kLine2Fixed = 0x02;  // bit 2: line 2 does not scroll
 constexpr uint8_t kWelcomeSet = 0x04;  // bit 3 set, bit 4 clear, as every refresh leaves them
@@ -111,11 +108,7 @@ int RunSetWelcome(const WelcomeArgs& args) {
 
   const bool verified = HandshakeFirst();
   WideText message;
-  if (!SetWelcomeLine1(line1, message)) return Fail(message);
-  CurrentClock().SleepMs(kWelcomeStepPauseMs);
-  if (!SetWelcomeLine2(line2, message)) return Fail(message);
-  CurrentClock().SleepMs(kWelcomeStepPauseMs);
-  if (!SetWelcomeScroll(flags, message)) return Fail(message);
+  if (!SetWelcomeMessage(line1, line2, flags, message)) return Fail(message);
   return SettingsSent(verified, "the welcome message was");
 }
 

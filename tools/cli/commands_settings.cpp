@@ -190,6 +190,18 @@ bool Step(bool ok, const WideText& message, const char* what) {
 
 void Pause() { CurrentClock().SleepMs(kStepPauseMs); }
 
+const char* WelcomeStepName(WelcomeStep step) {
+  switch (step) {
+    case WelcomeStep::kLine1:
+      return "welcome line 1";
+    case WelcomeStep::kLine2:
+      return "welcome line 2";
+    case WelcomeStep::kScroll:
+      break;
+  }
+  return "scroll";
+}
+
 // Sends the record in the order of the window's Setting buttons; false after the first failure.
 bool SendRecord(const TDisplayInfo& record) {
   WideText message;
@@ -198,11 +210,11 @@ bool SendRecord(const TDisplayInfo& record) {
   Pause();
   if (!Step(SetDisplayBaudRate(record.Baud_Rate, message), message, "baud rate")) return false;
   Pause();
-  if (!Step(SetWelcomeLine1(record.wel_mess1, message), message, "welcome line 1")) return false;
-  Pause();
-  if (!Step(SetWelcomeLine2(record.wel_mess2, message), message, "welcome line 2")) return false;
-  Pause();
-  if (!Step(SetWelcomeScroll(record.temp2, message), message, "scroll")) return false;
+  WelcomeStep failed = WelcomeStep::kLine1;
+  if (!Step(SetWelcomeMessage(record.wel_mess1, record.wel_mess2, record.temp2, message, &failed),
+            message, WelcomeStepName(failed))) {
+    return false;
+  }
   Pause();
   if (!Step(SetBrightness(record.back_light_set, message), message, "brightness")) return false;
   Pause();
