@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ByteLiterals.h"
 #include "VirtualDisplayFixture.h"
 #include "cli/CliRunner.h"
 #include "serial/untComm.h"
@@ -30,12 +31,6 @@ using clitest::CliRun;
 using clitest::RunCli;
 using std::chrono::milliseconds;
 using testing::TestDisplay;
-
-ByteString B(std::initializer_list<int> values) {
-  ByteString bytes;
-  for (int v : values) bytes += static_cast<char>(v);
-  return bytes;
-}
 
 class CliTest : public ::testing::Test {
  protected:
@@ -74,26 +69,26 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, CliWireTest,
     ::testing::Values(
         WireCase{"Text", {"text", "HELLO"}, "HELLO"},
-        WireCase{"TextAt", {"text", "--at", "2", "5", "ABC"}, B({0x1F, 0x24, 5, 2}) + "ABC"},
+        WireCase{"TextAt", {"text", "--at", "2", "5", "ABC"}, Bytes({0x1F, 0x24, 5, 2}) + "ABC"},
         WireCase{"TextIsConvertedToCp437ByDefault", {"text", "caf\xC3\xA9"}, "caf\x82"},
         WireCase{"TextInGbk",
                  {"text", "--codepage", "cp936_gbk", "\xE4\xB8\xAD\xE6\x96\x87"},
-                 B({0xD6, 0xD0, 0xCE, 0xC4})},
-        WireCase{"EmptyTextIsOneZeroByte", {"text", ""}, B({0x00}), true},
+                 Bytes({0xD6, 0xD0, 0xCE, 0xC4})},
+        WireCase{"EmptyTextIsOneZeroByte", {"text", ""}, Bytes({0x00}), true},
         WireCase{"TextAfterDoubleDashMayLookLikeAnOption", {"text", "--", "--at"}, "--at"},
         WireCase{"OptionsMayFollowTheText",
                  {"text", "ABC", "--at", "1", "3"},
-                 B({0x1F, 0x24, 3, 1}) + "ABC"},
+                 Bytes({0x1F, 0x24, 3, 1}) + "ABC"},
         WireCase{"TextLongerThan40", {"text", std::string(45, 'x')}, std::string(40, 'x')},
-        WireCase{"Clear", {"clear"}, B({0x0C})},
-        WireCase{"ClearLine", {"clear", "--line"}, B({0x18})},
-        WireCase{"Restart", {"restart"}, B({0x02, 0x1D, 0xAA, 0x55})},
-        WireCase{"Brightness", {"brightness", "3"}, B({0x1F, 0x58, 0x03})},
-        WireCase{"InterChar", {"interchar", "2"}, B({0x02, 0x05, 0x02})},
-        WireCase{"InterCharEscPos", {"interchar", "2", "--esc"}, B({0x1B, 0x52, 0x02})},
-        WireCase{"CodePage", {"codepage", "19"}, B({0x02, 0x06, 0x13})},
-        WireCase{"CodePageEscPos", {"codepage", "0x13", "--esc"}, B({0x1B, 0x74, 0x13})},
-        WireCase{"Raw", {"raw", "0b2A"}, B({0x0B, 0x2A})},
+        WireCase{"Clear", {"clear"}, Bytes({0x0C})},
+        WireCase{"ClearLine", {"clear", "--line"}, Bytes({0x18})},
+        WireCase{"Restart", {"restart"}, Bytes({0x02, 0x1D, 0xAA, 0x55})},
+        WireCase{"Brightness", {"brightness", "3"}, Bytes({0x1F, 0x58, 0x03})},
+        WireCase{"InterChar", {"interchar", "2"}, Bytes({0x02, 0x05, 0x02})},
+        WireCase{"InterCharEscPos", {"interchar", "2", "--esc"}, Bytes({0x1B, 0x52, 0x02})},
+        WireCase{"CodePage", {"codepage", "19"}, Bytes({0x02, 0x06, 0x13})},
+        WireCase{"CodePageEscPos", {"codepage", "0x13", "--esc"}, Bytes({0x1B, 0x74, 0x13})},
+        WireCase{"Raw", {"raw", "0b2A"}, Bytes({0x0B, 0x2A})},
         WireCase{"RangeA0",
                  {"range", "a0"},
                  HexToBytes("0BA0A1A2A3A4A5A6A7A8A9AAABACADAEAF20202020"
@@ -115,7 +110,7 @@ TEST_F(CliTest, EveryRangeSendsFortyOneBytesOfItsCodes) {
     ASSERT_EQ(all.size(), total) << start;
     const ByteString got = all.substr(total - 41);
     const int first = std::stoi(start, nullptr, 16);
-    ByteString expected = B({0x0B});
+    ByteString expected = Bytes({0x0B});
     for (int half = 0; half < 2; ++half) {
       for (int i = 0; i < 16; ++i) expected += static_cast<char>(first + half * 16 + i);
       expected += "    ";

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ByteLiterals.h"
 #include "VirtualDisplayFixture.h"
 #include "catalogue/DisplaySettings.h"
 #include "cli/CliRunner.h"
@@ -201,12 +202,6 @@ TEST(CliSettingsTest, UsageErrors) {
   }
 }
 
-ByteString B(std::initializer_list<int> values) {
-  ByteString bytes;
-  for (int v : values) bytes += static_cast<char>(v);
-  return bytes;
-}
-
 TEST(CliApplyTest, SendsTheSettingsInOrder) {
   testing::TestDisplay display;
   ASSERT_TRUE(display.started()) << display.error();
@@ -218,14 +213,15 @@ TEST(CliApplyTest, SendsTheSettingsInOrder) {
   const CliRun run = RunCli({"--port", display->Name(), "apply", file});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "Done!\n");
-  const ByteString expected =
-      B({0x02, 'C', '7'}) + B({0x02, 'B', '1'}) + B({0x02, 0x07, 0x16, 0x06}) + "Hi" + B({0x00}) +
-      B({0x02, 0x07, 0x16, 0x07}) + "There" + B({0x00}) + B({0x02, 0x07, 0x16, 0x09, 0x05}) +
-      B({0x1F, 0x58, 0x04}) + B({0x02, 0x05, 0x02}) + B({0x02, 0x06, 0x13});
+  const ByteString expected = Bytes({0x02, 'C', '7'}) + Bytes({0x02, 'B', '1'}) +
+                              Bytes({0x02, 0x07, 0x16, 0x06}) + "Hi" + Bytes({0x00}) +
+                              Bytes({0x02, 0x07, 0x16, 0x07}) + "There" + Bytes({0x00}) +
+                              Bytes({0x02, 0x07, 0x16, 0x09, 0x05}) + Bytes({0x1F, 0x58, 0x04}) +
+                              Bytes({0x02, 0x05, 0x02}) + Bytes({0x02, 0x06, 0x13});
   // After the handshake's request (02 07 13 and 32 enciphered bytes) come the settings.
   const ByteString received = display.WaitForBytes(35 + expected.size());
   ASSERT_GE(received.size(), expected.size());
-  EXPECT_EQ(received.substr(0, 3), B({0x02, 0x07, 0x13}));
+  EXPECT_EQ(received.substr(0, 3), Bytes({0x02, 0x07, 0x13}));
   EXPECT_EQ(received.substr(received.size() - expected.size()), expected);
 }
 

@@ -1,6 +1,7 @@
 // The one-shot display commands: the bytes on the wire, and the port opened and closed around each.
 
 #include "display/untVFD.h"
+#include "ByteLiterals.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,6 @@ namespace vistrel {
 namespace {
 
 using std::chrono::milliseconds;
-
-ByteString Bytes(std::initializer_list<int> values) {
-  ByteString bytes;
-  for (int v : values) bytes += static_cast<char>(v);
-  return bytes;
-}
 
 struct WireCase {
   const char* name;

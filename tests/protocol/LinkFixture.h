@@ -10,17 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "ByteLiterals.h"
 #include "PtyPeer.h"
 #include "serial/PortHandles.h"
 #include "support/types.h"
 
 namespace vistrel::test {
-
-inline ByteString Bytes(std::initializer_list<int> values) {
-  ByteString bytes;
-  for (int v : values) bytes.push_back(static_cast<char>(v));
-  return bytes;
-}
 
 inline std::string Hex(const ByteString& bytes) {
   std::string hex;

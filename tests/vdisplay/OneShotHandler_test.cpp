@@ -2,6 +2,7 @@
 // bytes it leaves to the framed protocol.
 
 #include "OneShotHandler.h"
+#include "ByteLiterals.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,12 +37,6 @@ std::vector<std::string> Feed(ByteString pending, DisplayState& state, FakeLink&
     pending.erase(0, d.length);
   }
   return outcome;
-}
-
-ByteString B(std::initializer_list<int> values) {
-  ByteString bytes;
-  for (int v : values) bytes += static_cast<char>(v);
-  return bytes;
 }
 
 std::string Row(const std::string& text) { return text + std::string(20 - text.size(), ' '); }
@@ -81,21 +76,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  0,
                                  {"DisplayText"}},
                       ScreenCase{"HighCodesAreCharacters",
-                                 B({0x80, 0xA0, 0xFF}),
+                                 Bytes({0x80, 0xA0, 0xFF}),
                                  "\x80\xA0\xFF",
                                  "",
                                  0,
                                  3,
                                  {"DisplayText"}},
                       ScreenCase{"CursorPositionColumnFirst",
-                                 B({0x1F, 0x24, 5, 2}) + "ABC",
+                                 Bytes({0x1F, 0x24, 5, 2}) + "ABC",
                                  "",
                                  "    ABC",
                                  1,
                                  7,
                                  {"CursorPosition", "DisplayText"}},
                       ScreenCase{"CursorOffTheScreenIsIgnored",
-                                 "AB" + B({0x1F, 0x24, 21, 1}) + "C",
+                                 "AB" + Bytes({0x1F, 0x24, 21, 1}) + "C",
                                  "ABC",
                                  "",
                                  0,
@@ -103,28 +98,28 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"DisplayText", "CursorPosition (off the screen, ignored)",
                                   "DisplayText"}},
                       ScreenCase{"ClearGoesHome",
-                                 "AB" + B({0x0C}) + "C",
+                                 "AB" + Bytes({0x0C}) + "C",
                                  "C",
                                  "",
                                  0,
                                  1,
                                  {"DisplayText", "ClearDisplay", "DisplayText"}},
                       ScreenCase{"ClearLineBlanksTheCursorsRow",
-                                 "AB" + B({0x1F, 0x24, 1, 2}) + "CD" + B({0x18}),
+                                 "AB" + Bytes({0x1F, 0x24, 1, 2}) + "CD" + Bytes({0x18}),
                                  "AB",
                                  "",
                                  1,
                                  0,
                                  {"DisplayText", "CursorPosition", "DisplayText", "ClearLine"}},
                       ScreenCase{"CursorHome",
-                                 "AB" + B({0x0B}) + "X",
+                                 "AB" + Bytes({0x0B}) + "X",
                                  "XB",
                                  "",
                                  0,
                                  1,
                                  {"DisplayText", "CursorHome", "DisplayText"}},
                       ScreenCase{"RangeTestLayout",
-                                 B({0x0B}) + "0123456789abcdef    ghijklmnopqrstuv    ",
+                                 Bytes({0x0B}) + "0123456789abcdef    ghijklmnopqrstuv    ",
                                  "0123456789abcdef",
                                  "ghijklmnopqrstuv",
                                  0,
@@ -159,24 +154,24 @@ TEST_P(SettingTest, StoresTheArgument) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, SettingTest,
-    ::testing::Values(SettingCase{"Brightness", B({0x1F, 0x58, 3}), &DisplayState::brightness, 3,
-                                  "SetBrightness"},
-                      SettingCase{"CodePageMode1", B({0x02, 0x06, 0x13}), &DisplayState::code_page,
-                                  19, "SetCodePage"},
-                      SettingCase{"CodePageEscPos", B({0x1B, 0x74, 0x13}), &DisplayState::code_page,
-                                  19, "SetCodePage"},
-                      SettingCase{"InterCharMode1", B({0x02, 0x05, 0xFF}),
+    ::testing::Values(SettingCase{"Brightness", Bytes({0x1F, 0x58, 3}), &DisplayState::brightness,
+                                  3, "SetBrightness"},
+                      SettingCase{"CodePageMode1", Bytes({0x02, 0x06, 0x13}),
+                                  &DisplayState::code_page, 19, "SetCodePage"},
+                      SettingCase{"CodePageEscPos", Bytes({0x1B, 0x74, 0x13}),
+                                  &DisplayState::code_page, 19, "SetCodePage"},
+                      SettingCase{"InterCharMode1", Bytes({0x02, 0x05, 0xFF}),
                                   &DisplayState::inter_char, 255, "SetInterChar"},
-                      SettingCase{"InterCharEscPos", B({0x1B, 0x52, 2}), &DisplayState::inter_char,
-                                  2, "SetInterChar"},
-                      SettingCase{"Restart", B({0x02, 0x1D, 0xAA, 0x55}), &DisplayState::restarts,
-                                  1, "RestartDisplay"}),
+                      SettingCase{"InterCharEscPos", Bytes({0x1B, 0x52, 2}),
+                                  &DisplayState::inter_char, 2, "SetInterChar"},
+                      SettingCase{"Restart", Bytes({0x02, 0x1D, 0xAA, 0x55}),
+                                  &DisplayState::restarts, 1, "RestartDisplay"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OneShotRestart, ClearsTheScreen) {
   DisplayState state;
   FakeLink link;
-  Feed("HELLO" + B({0x02, 0x1D, 0xAA, 0x55}), state, link);
+  Feed("HELLO" + Bytes({0x02, 0x1D, 0xAA, 0x55}), state, link);
   EXPECT_EQ(state.screen[0], Row(""));
   EXPECT_EQ(state.cursor_column, 0);
 }
@@ -200,19 +195,19 @@ TEST_P(PassTest, LeavesOrWaits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Framed, PassTest,
-    ::testing::Values(PassCase{"Handshake", B({0x02, 0x07, 0x13, 1, 2}), "pass"},
-                      PassCase{"DownloadSetup", B({0x02, 0x10, 0, 0}), "pass"},
-                      PassCase{"DisplayBaudRate", B({0x02, 0x42}) + "3", "pass"},
-                      PassCase{"CommandMode", B({0x02, 0x43}) + "3", "pass"},
-                      PassCase{"LoaderWakeUp", B({0x07, 0x07, 0x07, 0x07}), "pass"},
+    ::testing::Values(PassCase{"Handshake", Bytes({0x02, 0x07, 0x13, 1, 2}), "pass"},
+                      PassCase{"DownloadSetup", Bytes({0x02, 0x10, 0, 0}), "pass"},
+                      PassCase{"DisplayBaudRate", Bytes({0x02, 0x42}) + "3", "pass"},
+                      PassCase{"CommandMode", Bytes({0x02, 0x43}) + "3", "pass"},
+                      PassCase{"LoaderWakeUp", Bytes({0x07, 0x07, 0x07, 0x07}), "pass"},
                       PassCase{"BlockRequest", "ACT=0,L=", "pass"},
-                      PassCase{"UnknownControl", B({0x01}), "pass"},
-                      PassCase{"UnknownUnitSeparator", B({0x1F, 0x11}), "pass"},
-                      PassCase{"NotARestart", B({0x02, 0x1D, 0xAA, 0x00}), "pass"},
-                      PassCase{"LoneStx", B({0x02}), "more"},
-                      PassCase{"HalfCursorPosition", B({0x1F, 0x24, 5}), "more"},
-                      PassCase{"HalfRestart", B({0x02, 0x1D, 0xAA}), "more"},
-                      PassCase{"LoneEscape", B({0x1B}), "more"},
+                      PassCase{"UnknownControl", Bytes({0x01}), "pass"},
+                      PassCase{"UnknownUnitSeparator", Bytes({0x1F, 0x11}), "pass"},
+                      PassCase{"NotARestart", Bytes({0x02, 0x1D, 0xAA, 0x00}), "pass"},
+                      PassCase{"LoneStx", Bytes({0x02}), "more"},
+                      PassCase{"HalfCursorPosition", Bytes({0x1F, 0x24, 5}), "more"},
+                      PassCase{"HalfRestart", Bytes({0x02, 0x1D, 0xAA}), "more"},
+                      PassCase{"LoneEscape", Bytes({0x1B}), "more"},
                       PassCase{"TextWhileTheLineIsBusy", "HEL", "more"}),
     [](const auto& info) { return std::string(info.param.name); });
 
