@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "catalogue/untDefine.h"
+#include "display/RangeTests.h"
 #include "display/untVFD.h"
 #include "support/VistrelConfig.h"
 #include "support/untPublic.h"
@@ -26,26 +27,9 @@
 namespace vistrel {
 namespace {
 
-// The range tests: 0B, 16 codes, four blanks, the next 16 codes, four blanks.
-struct RangeTest {
-  int tag;
-  const char* hex;
-};
-constexpr std::array<RangeTest, 7> kRangeTests{{
-    {101, "0B202122232425262728292a2b2c2d2e2f20202020303132333435363738393a3b3c3d3e3f20202020"},
-    {102, "0B404142434445464748494a4b4c4d4e4f20202020505152535455565758595a5b5c5d5e5f20202020"},
-    {103, "0B606162636465666768696a6b6c6d6e6f20202020707172737475767778797a7b7c7d7e7f20202020"},
-    {201, "0B808182838485868788898a8b8c8d8e8f20202020909192939495969798999a9b9c9d9e9f20202020"},
-    {202, "0Ba0a1a2a3a4a5a6a7a8a9aaabacadaeaf20202020b0b1b2b3b4b5b6b7b8b9babbbcbdbebf20202020"},
-    {203, "0Bc0c1c2c3c4c5c6c7c8c9cacbcccdcecf20202020d0d1d2d3d4d5d6d7d8d9dadbdcdddedf20202020"},
-    {204, "0Be0e1e2e3e4e5e6e7e8e9eaebecedeeef20202020f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff20202020"},
-}};
-
 ByteString RangeTestHex(int tag) {
-  for (const RangeTest& test : kRangeTests) {
-    if (test.tag == tag) return test.hex;
-  }
-  return {};
+  const RangeTest* test = RangeTestOfTag(tag);
+  return test != nullptr ? ByteString(test->hex) : ByteString();
 }
 
 bool IsRow(int index, size_t rows) { return index >= 0 && index < static_cast<int>(rows); }
@@ -141,8 +125,8 @@ void TfrmVistrelMain::actCodePageTestExecute(QObject* sender) {
 }
 
 void TfrmVistrelMain::actButtonCreatExecute() {
-  const std::array<QPushButton*, 7> buttons{btn_203F, btn_405F, btn_607F, btn_809F,
-                                            btn_A0BF, btn_C0DF, btn_E0FF};
+  const std::array<QPushButton*, kRangeTests.size()> buttons{btn_203F, btn_405F, btn_607F, btn_809F,
+                                                             btn_A0BF, btn_C0DF, btn_E0FF};
   for (size_t i = 0; i < buttons.size(); ++i) {
     QPushButton* button = buttons[i];
     button->setProperty("tag", kRangeTests[i].tag);

@@ -11,6 +11,7 @@
 #include "CliArgs.h"
 #include "CliCommand.h"
 #include "catalogue/untDefine.h"
+#include "display/RangeTests.h"
 #include "display/untVFD.h"
 #include "serial/untComm.h"
 #include "support/untPublic.h"
@@ -61,22 +62,6 @@ int RunText(const TextArgs& args) {
   return Report(ok, message);
 }
 
-// The range tests of the Display Testing page: cursor home, 16 codes, four blanks, the next 16
-// codes, four blanks.
-struct RangeTest {
-  std::string_view start;
-  std::string_view hex;
-};
-constexpr std::array<RangeTest, 7> kRangeTests{{
-    {"20", "0B202122232425262728292a2b2c2d2e2f20202020303132333435363738393a3b3c3d3e3f20202020"},
-    {"40", "0B404142434445464748494a4b4c4d4e4f20202020505152535455565758595a5b5c5d5e5f20202020"},
-    {"60", "0B606162636465666768696a6b6c6d6e6f20202020707172737475767778797a7b7c7d7e7f20202020"},
-    {"80", "0B808182838485868788898a8b8c8d8e8f20202020909192939495969798999a9b9c9d9e9f20202020"},
-    {"A0", "0Ba0a1a2a3a4a5a6a7a8a9aaabacadaeaf20202020b0b1b2b3b4b5b6b7b8b9babbbcbdbebf20202020"},
-    {"C0", "0Bc0c1c2c3c4c5c6c7c8c9cacbcccdcecf20202020d0d1d2d3d4d5d6d7d8d9dadbdcdddedf20202020"},
-    {"E0", "0Be0e1e2e3e4e5e6e7e8e9eaebecedeeef20202020f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff20202020"},
-}};
-
 std::vector<std::string> RangeStarts() {
   std::vector<std::string> starts;
   for (const auto& test : kRangeTests) starts.emplace_back(test.start);
@@ -84,12 +69,11 @@ std::vector<std::string> RangeStarts() {
 }
 
 int RunRange(const std::string& start) {
-  for (const auto& test : kRangeTests) {
-    if (test.start != start) continue;
-    WideText message;
-    return Report(SendRawBytes(HexToBytes(ByteString(test.hex)), message), message);
-  }
-  return kExitUsage;  // the validator lets only the starts of the table through
+  const RangeTest* test = RangeTestStartingAt(start);
+  if (test == nullptr)
+    return kExitUsage;  // the validator lets only the starts of the table through
+  WideText message;
+  return Report(SendRawBytes(HexToBytes(ByteString(test->hex)), message), message);
 }
 
 // interchar and codepage: NUMBER [--esc], mode 1 or the Esc/POS form.
