@@ -17,5 +17,8 @@ std::filesystem::path ExecutablePath();
 // The folder of the user's own settings of the program ($XDG_CONFIG_HOME/vistrel or
 // ~/.config/vistrel on Linux, %APPDATA%\Vistrel on Windows); empty when the system names none.
 std::filesystem::path UserConfigFolder();
+// The folder of the settings the administrator keeps for every user (/etc/vistrel on Linux);
+// empty where the system has none (Windows).
+std::filesystem::path SystemConfigFolder();
 
 }  // namespace vistrel

@@ -23,4 +23,6 @@ std::filesystem::path UserConfigFolder() {
   return std::filesystem::path();
 }
 
+std::filesystem::path SystemConfigFolder() { return std::filesystem::path("/etc/vistrel"); }
+
 }  // namespace vistrel

@@ -39,4 +39,7 @@ std::filesystem::path UserConfigFolder() {
   return std::filesystem::path(app_data) / L"Vistrel";
 }
 
+// The Windows tool reads the file beside it and the per-user file only.
+std::filesystem::path SystemConfigFolder() { return std::filesystem::path(); }
+
 }  // namespace vistrel

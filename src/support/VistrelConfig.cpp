@@ -10,9 +10,11 @@
 #include <mutex>
 #include <sstream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/FilePaths.h"
+#include "support/SecretFile.h"
 
 namespace vistrel {
 
@@ -37,6 +39,11 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+bool IsKeySetting(std::string_view key) {
+  return EqualsIgnoringCase(key, "key_a") || EqualsIgnoringCase(key, "key_b") ||
+         EqualsIgnoringCase(key, "iv");
+}
+
 void ApplySetting(std::string_view key, std::string_view value, VistrelConfig& config) {
   if (EqualsIgnoringCase(key, "key_a")) config.key_a = ByteString(value);
   if (EqualsIgnoringCase(key, "key_b")) config.key_b = ByteString(value);
@@ -46,9 +53,11 @@ void ApplySetting(std::string_view key, std::string_view value, VistrelConfig& c
 }
 
 // Applies the keys of the [vistrel] section of one INI file; a missing file changes nothing.
-void ApplyFile(const std::filesystem::path& path, VistrelConfig& config) {
+// True when the file set a handshake key or the vector.
+bool ApplyFile(const std::filesystem::path& path, VistrelConfig& config) {
   std::ifstream file(path);
-  if (!file) return;
+  if (!file) return false;
+  bool sets_key = false;
   bool in_section = false;
   std::string raw;
   while (std::getline(file, raw)) {
@@ -62,8 +71,20 @@ void ApplyFile(const std::filesystem::path& path, VistrelConfig& config) {
     }
     const size_t equals = line.find('=');
     if (!in_section || equals == std::string_view::npos) continue;
-    ApplySetting(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), config);
+    const std::string_view key = Trim(line.substr(0, equals));
+    ApplySetting(key, Trim(line.substr(equals + 1)), config);
+    sets_key = sets_key || IsKeySetting(key);
   }
+  return sets_key;
+}
+
+// The warning for a file of keys that other users may read or change; empty when none may.
+WideText ExposedKeysWarning(const std::filesystem::path& path) {
+  const std::string exposure = SecretFileExposure(path);
+  if (exposure.empty()) return WideText();
+  return Utf8ToWide("Warning: " + Utf8FromPath(path) + " holds handshake keys and is " + exposure +
+                    "; let root or you own it, only its owner write it and only its owner and "
+                    "group read it (chmod g-w,o-rwx).");
 }
 
 // An environment variable that is set and not empty wins over both files.
@@ -74,9 +95,11 @@ void ApplyEnvironment(const char* variable, std::string_view key, VistrelConfig&
 
 VistrelConfig LoadConfig() {
   VistrelConfig config;
-  ApplyFile(PathFromUtf8(DefaultConfigPath()), config);
-  if (const std::filesystem::path user = UserConfigFolder(); !user.empty()) {
-    ApplyFile(user / kFileName, config);
+  for (const std::filesystem::path& file : ConfigFilePaths()) {
+    if (!ApplyFile(file, config)) continue;
+    if (WideText warning = ExposedKeysWarning(file); !warning.empty()) {
+      config.warnings.push_back(std::move(warning));
+    }
   }
   ApplyEnvironment("VISTREL_KEY_A", "key_a", config);
   ApplyEnvironment("VISTREL_KEY_B", "key_b", config);
@@ -140,7 +163,21 @@ std::string DefaultConfigPath() {
     const std::filesystem::path beside = exe.parent_path() / kFileName;
     if (std::filesystem::is_regular_file(beside, ec)) return Utf8FromPath(beside);
   }
-  return VISTREL_DEFAULT_CONFIG_PATH;
+  return VISTREL_DEFAULT_CONFIG_PATH;  // empty in the installed programs
+}
+
+std::vector<std::filesystem::path> ConfigFilePaths() {
+  std::vector<std::filesystem::path> files;
+  if (const std::string shipped = DefaultConfigPath(); !shipped.empty()) {
+    files.push_back(PathFromUtf8(shipped));
+  }
+  if (const std::filesystem::path system = SystemConfigFolder(); !system.empty()) {
+    files.push_back(system / kFileName);
+  }
+  if (const std::filesystem::path user = UserConfigFolder(); !user.empty()) {
+    files.push_back(user / kFileName);
+  }
+  return files;
 }
 
 WideText CheckKeySetting(const char* name, const ByteString& value) {

@@ -1,13 +1,17 @@
 #pragma once
 // The program's settings: the handshake keys and vector the displays hold, and the service code
-// that reveals the Download File page. Read from a shipped default file, a per-user file
-// ($XDG_CONFIG_HOME/vistrel/vistrel.ini, else ~/.config/vistrel/vistrel.ini) and the environment
-// (VISTREL_KEY_A, VISTREL_KEY_B, VISTREL_IV, VISTREL_SERVICE_CODE win over both files).
+// that reveals the Download File page. Read from the shipped file (beside the program, or the
+// development build's copy), the administrator's file (/etc/vistrel/vistrel.ini on Linux), a
+// per-user file ($XDG_CONFIG_HOME/vistrel/vistrel.ini, else ~/.config/vistrel/vistrel.ini), each
+// overriding what the earlier ones set, and the environment (VISTREL_KEY_A, VISTREL_KEY_B,
+// VISTREL_IV, VISTREL_SERVICE_CODE win over the files).
 // The files are INI text: key_a=, key_b=, iv=, service_code=, fast_transfer= under a [vistrel]
 // section. The secrets are never traced, logged, shown or written back.
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/types.h"
 
@@ -20,13 +24,20 @@ struct VistrelConfig {
   WideText service_code;
   // fast_transfer=1: downloads use the fast transfer mode unless the operator says otherwise.
   bool fast_transfer = false;
+  // One warning for each file that set a key while other users may read or change it (as ssh
+  // warns about its keys); the programs show them once, the window in its log and the
+  // command-line tool on standard error. They name the file, never a value.
+  std::vector<WideText> warnings;
 };
 
 // Loads the configuration (cached after the first call; ReloadConfig reads it again).
 const VistrelConfig& Config();
 void ReloadConfig();
-// The shipped default file's path (next to the executable when installed, else the source tree).
+// The shipped file's path: vistrel.ini next to the executable, else the development build's copy
+// of config/vistrel.ini; empty for an installed program with no file beside it.
 std::string DefaultConfigPath();
+// The files read, in order: the shipped file, the administrator's, the user's.
+std::vector<std::filesystem::path> ConfigFilePaths();
 
 // Checks a key or vector setting: exactly 16 printable ASCII characters. Empty when well formed,
 // otherwise the message that names the setting ("Handshake key A is missing or malformed ...").

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "window/ConfigWarnings.h"
 #include "window/Screenshots.h"
 #include "window/VistrelApplication.h"
 #include "window/VistrelMain.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   try {
     vistrel::TfrmVistrelMain window(dialogs);
     dialogs.SetParent(&window);
+    vistrel::LogConfigWarnings(window);
     if (options.isSet(port_option) && !window.SelectPort(options.value(port_option))) {
       std::fprintf(stderr, "vistrel: port %s is not listed\n",
                    qPrintable(options.value(port_option)));

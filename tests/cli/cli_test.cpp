@@ -21,6 +21,7 @@
 #include "VirtualDisplayFixture.h"
 #include "cli/CliRunner.h"
 #include "serial/untComm.h"
+#include "support/VistrelConfig.h"
 #include "support/untPublic.h"
 
 namespace vistrel {
@@ -294,6 +295,37 @@ TEST_F(CliTest, NoPermissionAddsTheDialoutHint) {
   EXPECT_THAT(run.err, ::testing::StartsWith(" Error opening serial port!\n"));
   EXPECT_THAT(run.err, ::testing::HasSubstr("\nhint: "));
   EXPECT_THAT(run.err, ::testing::HasSubstr("dialout"));
+}
+
+// ---- Settings files open to other users -------------------------------------------------------
+
+// The user's file holds the shipped keys (the handshake still succeeds); while others may read
+// it, the tool names it once on standard error, and never the keys.
+TEST_F(CliTest, AFileOfKeysOthersMayReadIsNamedOnceOnStandardError) {
+  char folder[] = "/tmp/vistrel-cli-config-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const fs::path file = fs::path(folder) / "vistrel" / "vistrel.ini";
+  fs::create_directories(file.parent_path());
+  const VistrelConfig& shipped = Config();
+  std::ofstream(file) << "[vistrel]\nkey_a=" << shipped.key_a << "\nkey_b=" << shipped.key_b
+                      << "\n";
+  const std::string warning = "vistrel-cli: Warning: " + file.string() + " holds handshake keys";
+  for (const auto& [mode, warned] : {std::pair{0644, true}, {0600, false}}) {
+    fs::permissions(file, fs::perms(mode));
+    const CliRun run =
+        RunCli(WithPort({"handshake"}), std::string("LANG=en_US.UTF-8 XDG_CONFIG_HOME=") + folder);
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const size_t first = run.err.find(warning);
+    EXPECT_EQ(first != std::string::npos, warned) << run.err;
+    if (warned) {
+      EXPECT_EQ(run.err.find(warning, first + 1), std::string::npos) << run.err;
+      EXPECT_THAT(run.err, ::testing::HasSubstr("readable by users outside its group"));
+    }
+    EXPECT_EQ(run.err.find(shipped.key_a), std::string::npos);
+    EXPECT_EQ(run.err.find(shipped.key_b), std::string::npos);
+  }
+  fs::remove_all(folder);
 }
 
 // ---- The port list and the default port -------------------------------------------------------

@@ -1,11 +1,14 @@
 #include "support/VistrelConfig.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ScopedEnv.h"
 
@@ -121,6 +124,47 @@ TEST_F(VistrelConfigTest, CachedUntilReloaded) {
   ReloadConfig();
   EXPECT_EQ(Config().key_a, "EnvKeyA-01234567");
   EXPECT_EQ(before.key_a, old_key);  // a reference taken earlier stays valid
+}
+
+TEST_F(VistrelConfigTest, FilesAreReadShippedThenAdministratorsThenUsers) {
+  const std::vector<fs::path> files = ConfigFilePaths();
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0], fs::path(DefaultConfigPath()));
+  EXPECT_EQ(files[1], fs::path("/etc/vistrel/vistrel.ini"));
+  EXPECT_EQ(files[2], home_ / "xdg/vistrel/vistrel.ini");
+}
+
+// A file that sets a key while other users may read it is named once in the warnings, by its
+// path and never its values; a file without keys, or one only its owner reads, is not.
+TEST_F(VistrelConfigTest, WarnsOfAFileOfKeysOtherUsersMayRead) {
+  const fs::path user_file = home_ / "xdg/vistrel/vistrel.ini";
+  struct Case {
+    const char* text;
+    fs::perms perms;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"[vistrel]\nkey_b=UserKeyB-0123456\n", fs::perms(0644), true},
+      {"[vistrel]\nIV=UserVector-0123\n", fs::perms(0664), true},
+      {"[vistrel]\nkey_b=UserKeyB-0123456\n", fs::perms(0600), false},
+      {"[vistrel]\nkey_b=UserKeyB-0123456\n", fs::perms(0640), false},
+      {"[vistrel]\nservice_code=1234\nfast_transfer=1\n", fs::perms(0644), false},
+      {"[other]\nkey_a=UserKeyA-0123456\n", fs::perms(0644), false},
+  };
+  for (const Case& c : cases) {
+    WriteUserFile(c.text);
+    fs::permissions(user_file, c.perms);
+    ReloadConfig();
+    const std::vector<WideText>& warnings = Config().warnings;
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u);
+    if (!c.warned) continue;
+    const std::string warning = WideToUtf8(warnings.front());
+    EXPECT_THAT(warning, ::testing::StartsWith("Warning: " + user_file.string() +
+                                               " holds handshake keys and is "));
+    EXPECT_EQ(warning.find("UserKey"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("UserVector"), std::string::npos) << warning;
+  }
 }
 
 TEST(CheckKeySettingTest, SixteenPrintableAsciiCharacters) {

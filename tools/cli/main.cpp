@@ -18,6 +18,7 @@
 #include "serial/untComm.h"
 #include "support/FilePaths.h"
 #include "support/SystemLocale.h"
+#include "support/VistrelConfig.h"
 #include "support/untUtils.h"
 
 namespace vistrel::cli {
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
 
   // An error no command expects ends the tool with its text and 1, never with an abort.
   try {
+    // A file of keys that other users may read or change is named once, before the command runs.
+    for (const WideText& warning : Config().warnings) {
+      std::cerr << "vistrel-cli: " << WideToUtf8(warning) << "\n";
+    }
     UiLanguageId = SystemDefaultLanguageId();
     options->port_given = port_option->count() > 0;
     CurrentBaudRate = options->baud_rate;
