@@ -1,5 +1,6 @@
 # The two set-up commands: `make test` and `make demo`. Both install what is missing first.
-.PHONY: deps test test-slow test-tsan build release demo bench fuzz format format-check screenshots clean test-windows
+.PHONY: deps test test-slow test-tsan build release demo bench fuzz format format-check screenshots clean test-windows \
+        package test-package package-windows
 
 JOBS ?= $(shell nproc)
 
@@ -41,6 +42,23 @@ screenshots: release
 # The Windows build (mingw-w64) and its tests under Wine; see scripts/test-windows.sh.
 test-windows:
 	JOBS=$(JOBS) bash scripts/test-windows.sh
+
+# The Debian package build/package/vistrel_<version>_<arch>.deb (cmake/Packaging.cmake): an
+# optimised build of what it installs, without tests or benchmarks.
+package: deps
+	bash scripts/install-deps.sh package
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+	cpack --preset package
+
+# Checks the package, installs it on this machine (as root), runs the installed programs and
+# removes it again; see scripts/test-package.sh.
+test-package: package
+	bash scripts/test-package.sh build/package
+
+# The zip of the Windows vistrel-cli.exe with its README; see scripts/package-windows.sh.
+package-windows:
+	JOBS=$(JOBS) bash scripts/package-windows.sh
 
 # Fuzzes the settings JSON reader and the frame cutter, FUZZ_SECONDS each (clang and libFuzzer;
 # not part of `make test`; CI runs a short round).

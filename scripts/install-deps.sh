@@ -24,6 +24,30 @@ install_windows_packages() {
   $sudo apt-get update -qq
   $sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 }
+# Installs those of the named packages that are missing.
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
+}
+
+# The Debian package and its checks (`make package`, `make test-package`): only when called as
+# `install-deps.sh package`. dpkg-shlibdeps (dpkg-dev) computes the package's dependencies,
+# help2man writes the manual pages, the rest check the package and its desktop files.
+if [ "${1:-}" = package ]; then
+  install_missing dpkg-dev help2man lintian desktop-file-utils appstream
+  exit 0
+fi
 # The fuzzing build (`FUZZ=ON`, see fuzz/CMakeLists.txt): clang with its libFuzzer runtime.
 if [ "${1:-}" = fuzz ]; then
   export DEBIAN_FRONTEND=noninteractive

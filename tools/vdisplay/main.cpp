@@ -33,13 +33,19 @@ void OnStopSignal(int) { stop_requested = 1; }
 constexpr const char* kUsage =
     "usage: vistrel-vdisplay [--name NAME] [--baud RATE] [--model MODEL] [--flash-write-ms MS]\n"
     "                        [--dump-fonts DIR] [FAULT...]\n"
-    "--name NAME          the name the display's port is advertised under (default VIRTUAL1)\n"
-    "--baud RATE          the display's baud rate (default 9600)\n"
-    "--model MODEL        the model it answers to the model query\n"
-    "--flash-write-ms MS  the time the display takes to write each received block into flash\n"
-    "                     before it asks for the next (default 0)\n"
-    "--dump-fonts DIR     after each completed download, write every font held in flash as a\n"
-    "                     picture DIR/font-ADDRESS.pbm\n";
+    "Plays a serial customer display on a pseudo-terminal, advertised under its name, and shows\n"
+    "its two rows whenever they change. Ends on SIGINT, SIGTERM or SIGHUP.\n"
+    "\n"
+    "options:\n"
+    "  --name NAME                  the name the display's port is advertised under\n"
+    "                               (default VIRTUAL1)\n"
+    "  --baud RATE                  the display's baud rate (default 9600)\n"
+    "  --model MODEL                the model it answers to the model query\n"
+    "  --flash-write-ms MS          the time the display takes to write each received block\n"
+    "                               into flash before it asks for the next (default 0)\n"
+    "  --dump-fonts DIR             after each completed download, write every font held in\n"
+    "                               flash as a picture DIR/font-ADDRESS.pbm\n"
+    "  --help                       print this help and exit\n";
 
 std::string Usage() { return kUsage + vistrel::vdisplay::FaultOptionsHelp(); }
 
