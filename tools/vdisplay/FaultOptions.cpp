@@ -31,7 +31,7 @@ FaultParse ParseFaultOption(const std::vector<std::string>& args, size_t& at, Fa
 }
 
 std::string FaultOptionsHelp() {
-  std::string help = "fault modes:\n";
+  std::string help = "Fault modes:\n";
   for (const FaultOption& row : kFaultOptions) {
     std::string name(row.option);
     if (row.bytes != nullptr) name += " HEX";

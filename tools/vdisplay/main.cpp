@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "Plays a serial customer display on a pseudo-terminal, advertised under its name, and shows\n"
     "its two rows whenever they change. Ends on SIGINT, SIGTERM or SIGHUP.\n"
     "\n"
-    "options:\n"
+    "Options:\n"
     "  --name NAME                  the name the display's port is advertised under\n"
     "                               (default VIRTUAL1)\n"
     "  --baud RATE                  the display's baud rate (default 9600)\n"
