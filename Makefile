@@ -43,18 +43,19 @@ screenshots: release
 test-windows:
 	JOBS=$(JOBS) bash scripts/test-windows.sh
 
-# The Debian package build/package/vistrel_<version>_<arch>.deb (cmake/Packaging.cmake): an
-# optimised build of what it installs, without tests or benchmarks.
+# The Debian package build/release/vistrel_<version>_<arch>.deb (cmake/Packaging.cmake), from the
+# release build: only what the package installs is built here, and `make release` builds the rest
+# into the same folder.
 package: deps
 	bash scripts/install-deps.sh package
-	cmake --preset package
-	cmake --build --preset package -j $(JOBS)
+	cmake --preset release -DVISTREL_PACKAGE=ON
+	cmake --build --preset release -j $(JOBS) --target package_contents
 	cpack --preset package
 
 # Checks the package, installs it on this machine (as root), runs the installed programs and
 # removes it again; see scripts/test-package.sh.
 test-package: package
-	bash scripts/test-package.sh build/package
+	bash scripts/test-package.sh build/release
 
 # The zip of the Windows vistrel-cli.exe with its README; see scripts/package-windows.sh.
 package-windows:

@@ -1,5 +1,5 @@
-# Installing Vistrel and packing it, for builds with VISTREL_PACKAGE (the `package` preset, and the
-# Windows build of scripts/package-windows.sh):
+# Installing Vistrel and packing it, for builds with VISTREL_PACKAGE (the release build of
+# `make package`, and the Windows build of scripts/package-windows.sh):
 #   Linux:   the three programs, /etc/vistrel/vistrel.ini (a configuration file, 0640 root:dialout
 #            once installed), the documentation and the licences, a desktop entry with its icon
 #            and AppStream metainfo, and manual pages; CPack's DEB generator makes
@@ -111,7 +111,12 @@ vistrel_manual_page(vistrel-vdisplay vistrel-vdisplay "a virtual serial customer
 vistrel_manual_page(vistrel vistrel "set up and test serial customer displays"
                     --version-string=${PROJECT_VERSION})
 install(FILES ${vistrel_generated}/changelog.gz DESTINATION ${vistrel_docdir})
-add_custom_target(vistrel_package_files ALL DEPENDS ${vistrel_package_files})
+
+# Everything the package installs, built by `make package` before CPack packs it. CPack does not
+# build the whole tree first (the tests and benchmarks are no part of the package).
+add_custom_target(package_contents ALL DEPENDS ${vistrel_package_files})
+add_dependencies(package_contents vistrel vistrel-cli vistrel-vdisplay)
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)

@@ -3,27 +3,6 @@
 # Packages already present are skipped, so a second run only checks and returns.
 set -euo pipefail
 
-# The Windows cross build and its test run under Wine (`make test-windows`): only when called as
-# `install-deps.sh windows`. The posix-thread variant of the mingw-w64 compiler, so std::thread works.
-install_windows_packages() {
-  local windows_packages=(
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-    wine wine64 googletest nlohmann-json3-dev libcli11-dev cmake ninja-build
-  )
-  local missing=() p
-  for p in "${windows_packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$p")
-    fi
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
-}
 # Installs those of the named packages that are missing.
 install_missing() {
   local missing=() p
@@ -39,6 +18,14 @@ install_missing() {
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
+}
+
+# The Windows cross build and its test run under Wine (`make test-windows`): only when called as
+# `install-deps.sh windows`. The posix-thread variant of the mingw-w64 compiler, so std::thread works.
+install_windows_packages() {
+  install_missing \
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 \
+    wine wine64 googletest nlohmann-json3-dev libcli11-dev cmake ninja-build
 }
 
 # The Debian package and its checks (`make package`, `make test-package`): only when called as

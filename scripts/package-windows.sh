@@ -2,8 +2,8 @@
 # `make package-windows`: the zip of the Windows command-line tool,
 # build/windows-package/vistrel-cli_<version>_windows-x64.zip: vistrel-cli.exe (an optimised
 # mingw-w64 build), the vistrel.ini it reads beside itself, the README and the licences. The
-# window is Linux-only for now. The built-in fonts are drawn by fontgen of the package build
-# (build/package). Under Wine, the zipped program then has to tell its version.
+# window is Linux-only for now. The built-in fonts are drawn by fontgen of the release build
+# (build/release). Under Wine, the zipped program then has to tell its version.
 # JOBS sets the build parallelism (default 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,18 +11,17 @@ root=$PWD
 jobs=${JOBS:-2}
 
 bash scripts/install-deps.sh
-bash scripts/install-deps.sh package
 bash scripts/install-deps.sh windows
 
 echo "== fontgen for the build machine"
-cmake --preset package >/dev/null
-cmake --build --preset package -j "$jobs" --target fontgen
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target fontgen
 
 out=$root/build/windows-package
 echo "== Windows build"
 cmake -S tests/windows -B "$out" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DVISTREL_PACKAGE=ON \
-  -DVISTREL_HOST_FONTGEN="$root/build/package/tools/fontgen/fontgen" >/dev/null
+  -DVISTREL_HOST_FONTGEN="$root/build/release/tools/fontgen/fontgen" >/dev/null
 cmake --build "$out" -j "$jobs" --target vistrel-cli
 (cd "$out" && cpack --config CPackConfig.cmake)
 

@@ -10,11 +10,11 @@
 #   5. the package is purged, and so is every package its installation brought in: the machine's
 #      package list is the same as before.
 #
-#   bash scripts/test-package.sh BUILD_DIR   (make test-package: BUILD_DIR is build/package)
+#   bash scripts/test-package.sh BUILD_DIR   (make test-package: BUILD_DIR is build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
-build_dir=${1:-build/package}
+build_dir=${1:-build/release}
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
 deb=$PWD/$build_dir/vistrel_${version}_$(dpkg --print-architecture).deb
@@ -35,6 +35,7 @@ if package_on_machine vistrel; then
 fi
 
 work=$(mktemp -d /tmp/vistrel-package-XXXXXX)
+trap 'rm -rf "$work"' EXIT  # until the package is installed; then cleanup below
 export DEBIAN_FRONTEND=noninteractive
 apt_get() { apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"; }
 
@@ -53,7 +54,7 @@ brought=()
 cleanup() {
   local status=$?
   set +e
-  if [ -n "${vdisplay_pid:-}" ]; then stop_virtual_display; fi
+  if declare -F stop_virtual_display >/dev/null; then stop_virtual_display; fi
   if package_on_machine vistrel; then
     echo "== apt-get purge vistrel ${brought[*]}"
     apt_get purge vistrel "${brought[@]}" >/dev/null
@@ -102,11 +103,16 @@ grep -q '^usage: vistrel-cli ' "$work/help" || fail "vistrel-cli --help shows no
 echo "== the installed tool against the installed virtual display"
 source scripts/lib/virtual-display.sh
 name="PACKAGE_$$"
-start_virtual_display /usr/bin/vistrel-vdisplay "$name"
+started_display=0
+start_virtual_display /usr/bin/vistrel-vdisplay "$name" || started_display=$?
 trap cleanup EXIT  # start_virtual_display set its own; cleanup stops the display too
-/usr/bin/vistrel-cli --port "$name" model 2>"$work/model-err" ||
-  fail "vistrel-cli model failed: $(cat "$work/model-err")"
-[ ! -s "$work/model-err" ] || fail "vistrel-cli model printed: $(cat "$work/model-err")"
+[ "$started_display" -eq 0 ] || fail "the installed virtual display did not start"
+for command in handshake model; do
+  /usr/bin/vistrel-cli --port "$name" "$command" >"$work/out" 2>"$work/err" ||
+    fail "vistrel-cli $command failed: $(cat "$work/out" "$work/err")"
+  [ ! -s "$work/err" ] || fail "vistrel-cli $command printed: $(cat "$work/err")"
+  echo "vistrel-cli $command: exit 0 $(head -1 "$work/out")"
+done
 
 echo "== the installed window, offscreen"
 QT_QPA_PLATFORM=offscreen timeout 120 /usr/bin/vistrel --port "$name" --screenshots "$work/shots"

@@ -87,6 +87,23 @@ WideText ExposedKeysWarning(const std::filesystem::path& path) {
                     "group read it (chmod g-w,o-rwx).");
 }
 
+// Whether the program runs from the folder it was built in (a development build, its tests, the
+// demo), where it reads the build's copy of the shipped file; an installed copy of the same
+// program must not. Without a build folder to compare (VISTREL_DEFAULT_CONFIG_FOLDER empty, the
+// Windows builds) the build's file, if any, is read wherever the program runs.
+bool RunsFromBuildFolder(const std::filesystem::path& exe) {
+  const std::filesystem::path build_folder(VISTREL_DEFAULT_CONFIG_FOLDER);
+  if (build_folder.empty()) return true;
+  if (exe.empty()) return false;
+  std::error_code ec;
+  const std::filesystem::path build = std::filesystem::weakly_canonical(build_folder, ec);
+  if (ec) return false;
+  const std::filesystem::path program = std::filesystem::weakly_canonical(exe, ec);
+  if (ec) return false;
+  const std::filesystem::path inside = program.lexically_relative(build);
+  return !inside.empty() && *inside.begin() != "..";
+}
+
 // An environment variable that is set and not empty wins over both files.
 void ApplyEnvironment(const char* variable, std::string_view key, VistrelConfig& config) {
   const char* value = std::getenv(variable);
@@ -163,7 +180,7 @@ std::string DefaultConfigPath() {
     const std::filesystem::path beside = exe.parent_path() / kFileName;
     if (std::filesystem::is_regular_file(beside, ec)) return Utf8FromPath(beside);
   }
-  return VISTREL_DEFAULT_CONFIG_PATH;  // empty in the installed programs
+  return RunsFromBuildFolder(exe) ? VISTREL_DEFAULT_CONFIG_PATH : std::string();
 }
 
 std::vector<std::filesystem::path> ConfigFilePaths() {

@@ -33,8 +33,9 @@ struct VistrelConfig {
 // Loads the configuration (cached after the first call; ReloadConfig reads it again).
 const VistrelConfig& Config();
 void ReloadConfig();
-// The shipped file's path: vistrel.ini next to the executable, else the development build's copy
-// of config/vistrel.ini; empty for an installed program with no file beside it.
+// The shipped file's path: vistrel.ini next to the executable, else, for a program run from its
+// build folder, the build's copy of config/vistrel.ini; empty for an installed program with no
+// file beside it.
 std::string DefaultConfigPath();
 // The files read, in order: the shipped file, the administrator's, the user's.
 std::vector<std::filesystem::path> ConfigFilePaths();

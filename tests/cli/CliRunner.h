@@ -30,14 +30,16 @@ struct CliRun {
 
 // Runs the tool with the arguments; env is put in front (VAR=value ...), and the runner in front
 // of that (another user). The locale is English (ANSI code page 1252) unless env says otherwise.
+// program is the built tool unless a test runs a copy of it.
 inline CliRun RunCli(const std::vector<std::string>& args,
-                     const std::string& env = "LANG=en_US.UTF-8", const std::string& runner = "") {
+                     const std::string& env = "LANG=en_US.UTF-8", const std::string& runner = "",
+                     const std::string& program = kProgram) {
   char err_name[] = "/tmp/vistrel-cli-err-XXXXXX";
   const int err_fd = mkstemp(err_name);
   if (err_fd < 0) return {};
   close(err_fd);
   std::string command = runner + " env -u LC_ALL -u LC_MESSAGES -u LANG -u VISTREL_ANSI_CODEPAGE " +
-                        env + " " + Quote(kProgram);
+                        env + " " + Quote(program);
   for (const auto& arg : args) command += " " + Quote(arg);
   command += " 2>" + std::string(err_name);
   CliRun run;

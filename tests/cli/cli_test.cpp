@@ -328,6 +328,31 @@ TEST_F(CliTest, AFileOfKeysOthersMayReadIsNamedOnceOnStandardError) {
   fs::remove_all(folder);
 }
 
+// A copy of the tool outside the build folder is an installed program: it reads the vistrel.ini
+// beside it, and never the build's copy of the shipped file.
+TEST_F(CliTest, ACopyOutsideTheBuildFolderReadsNoFileOfTheBuild) {
+  if (fs::exists("/etc/vistrel/vistrel.ini")) {
+    GTEST_SKIP() << "/etc/vistrel/vistrel.ini gives this machine's programs their keys";
+  }
+  char folder[] = "/tmp/vistrel-cli-copy-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const fs::path copy = fs::path(folder) / "vistrel-cli";
+  fs::copy_file(clitest::kProgram, copy);
+  const std::string env = std::string("LANG=en_US.UTF-8 XDG_CONFIG_HOME=") + folder + "/none";
+
+  const CliRun alone = RunCli(WithPort({"handshake"}), env, "", copy.string());
+  EXPECT_EQ(alone.exit_code, 1) << alone.err;
+  EXPECT_THAT(alone.out + alone.err, ::testing::HasSubstr("Handshake key A (key_a) is missing"));
+
+  const fs::path beside = fs::path(folder) / "vistrel.ini";
+  fs::copy_file(DefaultConfigPath(), beside);
+  fs::permissions(beside, fs::perms::owner_read | fs::perms::owner_write);
+  const CliRun with_file = RunCli(WithPort({"handshake"}), env, "", copy.string());
+  EXPECT_EQ(with_file.exit_code, 0) << with_file.out << with_file.err;
+  EXPECT_EQ(with_file.err, "");
+  fs::remove_all(folder);
+}
+
 // ---- The port list and the default port -------------------------------------------------------
 
 // A device tree without serial devices, so only the advertised displays are listed.

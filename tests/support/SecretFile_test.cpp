@@ -52,7 +52,9 @@ TEST_F(SecretFileTest, OnlyOwnerWritesAndOwnerAndGroupRead) {
               c.writable);
     EXPECT_EQ(exposure.find("readable by users outside its group") != std::string::npos,
               c.readable);
-    if (!exposure.empty()) EXPECT_THAT(exposure, HasSubstr(std::string("mode ") + mode_text));
+    if (!exposure.empty()) {
+      EXPECT_THAT(exposure, HasSubstr(std::string("mode ") + mode_text));
+    }
   }
 }
 
