@@ -12,9 +12,9 @@
 namespace vistrel {
 
 struct AnswerWait {
-  DayFraction limit;       // counted from the call
-  int pause_ms = 0;        // between reads; 0 goes round at once
-  bool end_on_empty_read;  // a read that finds nothing ends the wait (kReadFailed)
+  DayFraction limit;              // counted from the call
+  int pause_ms = 0;               // between reads; 0 goes round at once
+  bool end_on_empty_read = true;  // a read that finds nothing ends the wait (kReadFailed)
 };
 
 enum class AnswerEnd { kComplete, kReadFailed, kTimedOut };

@@ -101,11 +101,11 @@ void PortDetection::ShowProbing(const QString& port, int rate) {
 void PortDetection::Finish(const DetectionReport& report) {
   if (worker_.joinable()) worker_.join();  // its last step was to post this call
   SetSearching(false);
-  Report(report, searched_);
+  Report(report);
   emit Finished();
 }
 
-void PortDetection::Report(const DetectionReport& report, const std::vector<WideText>& searched) {
+void PortDetection::Report(const DetectionReport& report) {
   const std::vector<PortFinding> found = report.Found();
   if (!found.empty()) {
     SelectFinding(found.front());
@@ -126,7 +126,7 @@ void PortDetection::Report(const DetectionReport& report, const std::vector<Wide
     tried << QStringLiteral("%1: %2").arg(ToQ(finding.port), OutcomeText(finding.outcome));
   }
   if (tried.isEmpty()) {
-    for (const WideText& port : searched) tried << ToQ(port);
+    for (const WideText& port : searched_) tried << ToQ(port);
   }
   parts_.log(ToWide(InterfaceText("txt_DetectNothingFound").arg(tried.join(QStringLiteral("; ")))),
              true);

@@ -56,7 +56,7 @@ class PortDetection final : public QObject {
  private:
   void ShowProbing(const QString& port, int rate);
   void Finish(const DetectionReport& report);
-  void Report(const DetectionReport& report, const std::vector<WideText>& searched);
+  void Report(const DetectionReport& report);
   void SelectFinding(const PortFinding& finding);
   void SetSearching(bool searching);
 
