@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "window/CodePageCheckNote.h"
 #include "window/LayoutHelpers.h"
 #include "window/RadioGroup.h"
 #include "window/VistrelMain.h"
@@ -93,11 +94,18 @@ void TfrmVistrelMain::BuildBasicSettingsPage() {
   grid->addWidget(edt_line1, 1, 1);
   grid->addWidget(lbl_mess1_count, 1, 2);
   grid->addWidget(chk_Scroll1, 1, 3);
-  grid->addWidget(lab_Line2, 2, 0);
-  grid->addWidget(edt_line2, 2, 1);
-  grid->addWidget(lbl_mess2_count, 2, 2);
-  grid->addWidget(chk_Scroll2, 2, 3);
-  grid->addLayout(buttons, 3, 0, 1, 4);
+  // The welcome lines are converted with the ANSI code page when no code page row is chosen.
+  line1_check_ =
+      new CodePageCheckNote(*edt_line1, *cbb_CodePage, true, "lbl_line1_NotInCodePage", *welcome);
+  grid->addWidget(line1_check_->Note(), 2, 1);
+  grid->addWidget(lab_Line2, 3, 0);
+  grid->addWidget(edt_line2, 3, 1);
+  grid->addWidget(lbl_mess2_count, 3, 2);
+  grid->addWidget(chk_Scroll2, 3, 3);
+  line2_check_ =
+      new CodePageCheckNote(*edt_line2, *cbb_CodePage, true, "lbl_line2_NotInCodePage", *welcome);
+  grid->addWidget(line2_check_->Note(), 4, 1);
+  grid->addLayout(buttons, 5, 0, 1, 4);
   grid->setColumnStretch(1, 1);
 
   rg_brightness =

@@ -16,6 +16,7 @@
 #include "support/clock.h"
 #include "support/untUtils.h"
 #include "window/CenteredText.h"
+#include "window/CodePageCheckNote.h"
 #include "window/InterfaceLanguage.h"
 #include "window/VistrelMain.h"
 #include "window/WindowText.h"
@@ -68,8 +69,13 @@ void TfrmVistrelMain::btn_DownloadSettingClick() {
   HandshakeStep();
   DisplayInfoChange();
   WideText message;
-  if (!SetWelcomeMessage(DisplayInfo.wel_mess1, DisplayInfo.wel_mess2, DisplayInfo.temp2,
-                         message)) {
+  WelcomeStep failed = WelcomeStep::kLine1;
+  const bool sent = SetWelcomeMessage(DisplayInfo.wel_mess1, DisplayInfo.wel_mess2,
+                                      DisplayInfo.temp2, message, &failed);
+  // A line that went out before a later step failed went out all the same.
+  if (sent || failed != WelcomeStep::kLine1) LogReplacements(*line1_check_);
+  if (sent || failed == WelcomeStep::kScroll) LogReplacements(*line2_check_);
+  if (!sent) {
     ShowMessageBox(message, kBoxIconError);
     return;
   }

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "window/CodePageCheckNote.h"
 #include "window/LayoutHelpers.h"
 #include "window/RadioGroup.h"
 #include "window/VistrelMain.h"
@@ -116,8 +117,11 @@ void TfrmVistrelMain::BuildDisplayTestPage() {
   grid->addLayout(code_page_row, 0, 1);
   grid->addWidget(lab_TestContent, 1, 0);
   grid->addLayout(text_row, 1, 1);
-  grid->addLayout(position_row, 2, 0, 1, 2);
-  grid->addLayout(button_row, 3, 0, 1, 2);
+  test_text_check_ =
+      new CodePageCheckNote(*edt_Text, *cbb_codepage_test, false, "lbl_Text_NotInCodePage", *text);
+  grid->addWidget(test_text_check_->Note(), 2, 1);
+  grid->addLayout(position_row, 3, 0, 1, 2);
+  grid->addLayout(button_row, 4, 0, 1, 2);
   grid->setColumnStretch(1, 1);
 
   btn_203F = MakeButton("btn_203F", "InterChar 0x20~0x3F", page);

@@ -19,6 +19,7 @@
 #include "support/untPublic.h"
 #include "support/untUtils.h"
 #include "window/CenteredText.h"
+#include "window/CodePageCheckNote.h"
 #include "window/InterfaceLanguage.h"
 #include "window/RadioGroup.h"
 #include "window/VistrelMain.h"
@@ -97,6 +98,7 @@ void TfrmVistrelMain::btn_TextSendClick() {
   } else {
     ok = DisplayText(bytes, message);
   }
+  if (ok) LogReplacements(*test_text_check_);
   ShowIfFailed(ok, message);
 }
 

@@ -14,6 +14,7 @@
 #include "catalogue/untDefine.h"
 #include "serial/PortHandles.h"
 #include "serial/untComm.h"
+#include "window/CodePageCheckNote.h"
 #include "window/InterfaceLanguage.h"
 #include "window/QtTranslations.h"
 #include "window/RadioGroup.h"
@@ -121,6 +122,10 @@ constexpr CaptionRow kCaptionTable[] = {
     {{"txt_PreviewHintNoPicture"},
      "No preview for this row. A picture picked with Select File is shown here.",
      "此行无预览。用“Select File”选择的图片会显示在这里。"},
+    {{"txt_NotInCodePage"}, "Not in %1: %2", "%1 中没有：%2"},
+    {{"txt_SentAsReplacements"},
+     "Sent as replacements (not in %1): %2",
+     "以替代字符发送（%1 中没有）：%2"},
     {{"lbl_DevModel"}, "Device Model:", "设备型号："},
     {{"lbl_CurrentVersion"}, "Current Version:", "当前版本："},
     {{"lbl_LatestVersion"}, "Latest Version:", "最新版本："},
@@ -185,6 +190,7 @@ void TfrmVistrelMain::actSelectLanguageExecute() {
   rg_Down_InterChar->setItemIndex(selected);
 
   ApplyRows(this, PageControl1, language, firmware_rows, std::size(kCaptionTable));
+  for (CodePageCheckNote* check : {test_text_check_, line1_check_, line2_check_}) check->Refresh();
 }
 
 }  // namespace vistrel

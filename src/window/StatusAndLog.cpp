@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "support/SystemLocale.h"
+#include "window/CodePageCheckNote.h"
 #include "window/VistrelMain.h"
 #include "window/WindowText.h"
 
@@ -47,6 +48,11 @@ void TfrmVistrelMain::ShowLogOnRichEdit(const WideText& text, bool Error) {
   end.insertText(ToQ(text), colour);
   redt_log->setTextCursor(end);
   redt_log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
+void TfrmVistrelMain::LogReplacements(const CodePageCheckNote& check) {
+  const QString line = check.ReplacementsLogLine();
+  if (!line.isEmpty()) ShowLogOnRichEdit(ToWide(line), false);
 }
 
 void TfrmVistrelMain::BeginProgress(const ByteString& status, int maximum, int mode) {

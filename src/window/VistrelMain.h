@@ -34,6 +34,7 @@ namespace vistrel {
 
 class BusyState;
 class PortDetection;
+class CodePageCheckNote;
 class DownloadJob;
 class FileDialogs;
 class QtJobHost;
@@ -296,9 +297,16 @@ class TfrmVistrelMain : public QMainWindow {
   void ShowCharsetPreview();
   void MirrorJobFields();
 
+  // Logs the characters a text that went out held as replacements (nothing when all fit).
+  void LogReplacements(const CodePageCheckNote& check);
+
   FileDialogs& dialogs_;
   std::unique_ptr<BusyState> busy_;
   PortDetection* port_detection_ = nullptr;       // a child of the window
+  // The code-page checks under the test text and the welcome lines (children of their pages).
+  CodePageCheckNote* test_text_check_ = nullptr;
+  CodePageCheckNote* line1_check_ = nullptr;
+  CodePageCheckNote* line2_check_ = nullptr;
   std::unique_ptr<QTranslator> qt_translations_;  // Qt's own texts in Chinese; null in English
   QString settings_save_folder_;  // dlgSave_settings' initial folder, remembered for the run
   // The download job (made at FormCreate) and its host, declared first: the job refers to it.

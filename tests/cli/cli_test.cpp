@@ -100,6 +100,38 @@ INSTANTIATE_TEST_SUITE_P(
                             "303132333435363738393A3B3C3D3E3F20202020")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Characters the code page cannot hold are named on standard error; the bytes go out as always.
+struct CodePageWarningCase {
+  const char* name;
+  std::vector<std::string> args;
+  ByteString expected;
+  const char* warning;
+};
+
+class CliCodePageWarningTest : public CliTest,
+                               public ::testing::WithParamInterface<CodePageWarningCase> {};
+
+TEST_P(CliCodePageWarningTest, NamesTheReplacedCharactersAndSendsTheSameBytes) {
+  const CliRun run = RunCli(WithPort(GetParam().args));
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, GetParam().warning);
+  EXPECT_EQ(display_.WaitForBytes(GetParam().expected.size()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, CliCodePageWarningTest,
+    ::testing::Values(
+        CodePageWarningCase{"ChineseInCp437",
+                            {"text",
+                             "A\xE4\xB8\xAD\xE4\xB8\xAD"
+                             "B\xE2\x82\xAC"},
+                            "A??B?",
+                            "vistrel-cli: warning: not in CP437, sent as replacements: "
+                            "\xE4\xB8\xAD \xE2\x82\xAC\n"},
+        CodePageWarningCase{
+            "EuroFitsIn1252", {"text", "--codepage", "WCP1252", "5 \xE2\x82\xAC"}, "5 \x80", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CliTest, EveryRangeSendsFortyOneBytesOfItsCodes) {
   const char* starts[] = {"20", "40", "60", "80", "A0", "C0", "E0"};
   size_t total = 0;

@@ -143,6 +143,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const DisplayState& s) { return s.brightness == 3; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ProtocolCliTest, WelcomeNamesTheCharactersItsCodePageLacks) {
+  Start();
+  const CliRun run = Run({"set-welcome", "HI \xE4\xBD\xA0", "\xE2\x82\xAC"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "vistrel-cli: warning: not in CP437, sent as replacements: \xE4\xBD\xA0 "
+            "\xE2\x82\xAC\n");
+  const DisplayState state = StateAfter("SetWelcomeScroll");
+  EXPECT_EQ(state.welcome_line1, "HI ?" + std::string(16, ' '));
+  EXPECT_EQ(state.welcome_line2, "?" + std::string(59, ' '));
+}
+
 // The window's handshake failure text as a terminal shows it: line breaks for its carriage
 // returns, and no "Click OK to continue." line.
 std::string TerminalHandshakeText(const std::string& reason) {

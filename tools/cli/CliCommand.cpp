@@ -1,9 +1,11 @@
 #include "CliCommand.h"
 
 #include <iostream>
+#include <vector>
 
 #include "CommandLine.h"
 #include "serial/untComm.h"
+#include "support/CodePageCheck.h"
 
 namespace vistrel::cli {
 
@@ -93,6 +95,13 @@ int Fail(const WideText& message) {
   const std::string hint = OpenFailureHint(CommLastOpenError());
   if (!hint.empty()) std::cerr << hint << "\n";
   return kExitFailed;
+}
+
+void WarnNotInCodePage(const WideText& text, int windows_code_page, const std::string& page_name) {
+  const std::vector<WideText> lacking = CharactersNotInCodePage(text, windows_code_page);
+  if (lacking.empty()) return;
+  std::cerr << "vistrel-cli: warning: not in " << page_name
+            << ", sent as replacements: " << WideToUtf8(JoinCharacters(lacking)) << "\n";
 }
 
 int UsageError(const CLI::App& command, const std::string& problem) {

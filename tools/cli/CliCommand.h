@@ -103,6 +103,9 @@ void AddDetectCommand(CommandTable& table, std::shared_ptr<const ProgramOptions>
 int Report(bool ok, const WideText& message);
 // Prints the operation's message on standard error (UTF-8); used by every command on failure.
 int Fail(const WideText& message);
+// Before a text goes out: names on standard error the characters the code page cannot hold
+// ("vistrel-cli: warning: not in CP437, sent as replacements: 你 好"); nothing when all fit.
+void WarnNotInCodePage(const WideText& text, int windows_code_page, const std::string& page_name);
 // Prints a problem found after parsing ("vistrel-cli NAME: problem") and the command's usage on
 // standard error; returns kExitUsage.
 int UsageError(const CLI::App& command, const std::string& problem);

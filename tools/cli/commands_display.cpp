@@ -54,7 +54,10 @@ struct TextArgs {
 };
 
 int RunText(const TextArgs& args) {
-  const ByteString bytes = WideToCodePage(Utf8ToWide(args.text), WindowsCodePageOf(args.code_page));
+  const WideText text = Utf8ToWide(args.text);
+  const int windows_code_page = WindowsCodePageOf(args.code_page);
+  WarnNotInCodePage(text, windows_code_page, args.code_page);
+  const ByteString bytes = WideToCodePage(text, windows_code_page);
   WideText message;
   const bool ok = args.at.empty() ? DisplayText(bytes, message)
                                   : DisplayTextAt(static_cast<uint8_t>(args.at[0]),

@@ -98,6 +98,7 @@ int RunSetWelcome(const WelcomeArgs& args) {
   const int windows_code_page =
       CodePages[static_cast<size_t>(RowNamed(CodePages, kCodePageName, args.code_page))]
           .CodePageName;
+  WarnNotInCodePage(Utf8ToWide(args.line1 + args.line2), windows_code_page, args.code_page);
   const ByteString line1 =
       WideToCodePage(PadRight(Utf8ToWide(args.line1), kLine1Width, u' '), windows_code_page);
   const ByteString line2 =
