@@ -27,6 +27,7 @@
 #include "serial/TermiosRates.h"
 #include "serial/untComm.h"
 #include "support/DebugTrace.h"
+#include "support/LineTrace.h"
 #include "support/clock.h"
 
 namespace vistrel {
@@ -236,7 +237,9 @@ void CommSetBaudRate(PortHandle handle, int baud_rate) {
 
 // A port is always a terminal (CommOpen refuses anything else), and a write to a terminal never
 // raises SIGPIPE: a vanished device fails the write with EIO instead.
-bool CommWrite(PortHandle handle, const ByteString& data, WideText& message) {
+namespace {
+
+bool WriteAll(PortHandle handle, const ByteString& data, WideText& message) {
   const int fd = ToFd(handle);
   const ssize_t n = WriteSome(fd, data.data(), data.size());
   if (n >= 0 && static_cast<size_t>(n) == data.size()) {
@@ -249,6 +252,14 @@ bool CommWrite(PortHandle handle, const ByteString& data, WideText& message) {
   }
   message = NumberedMessage(2, kPendingCode);
   return WriteRemaining(fd, data, n > 0 ? static_cast<size_t>(n) : 0, message);
+}
+
+}  // namespace
+
+bool CommWrite(PortHandle handle, const ByteString& data, WideText& message) {
+  const bool ok = WriteAll(handle, data, message);
+  TraceLineWrite(ok, data, message);
+  return ok;
 }
 
 bool CommRead(PortHandle handle, ByteString& data, WideText& message) {
@@ -272,6 +283,7 @@ bool CommRead(PortHandle handle, ByteString& data, WideText& message) {
   }
   if (n == 0) return false;
   data.assign(buffer, static_cast<size_t>(n));
+  TraceLineBytes(LineTraceKind::kReceived, data);
   message = u"OK";
   return true;
 }

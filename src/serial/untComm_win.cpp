@@ -19,6 +19,7 @@
 
 #include "serial/CommWriteSeam_win.h"
 #include "serial/untComm.h"
+#include "support/LineTrace.h"
 #include "support/clock.h"
 
 namespace vistrel {
@@ -194,7 +195,9 @@ void CommSetBaudRate(PortHandle handle, int baud_rate) {
   if (handle != 0) ApplyLineSettings(ToNative(handle), baud_rate);
 }
 
-bool CommWrite(PortHandle handle, const ByteString& data, WideText& message) {
+namespace {
+
+bool WriteAll(PortHandle handle, const ByteString& data, WideText& message) {
   const HANDLE port = ToNative(handle);
   // Its own manual-reset event per write, created signalled and without a name.
   UniqueEvent done(true, true);
@@ -230,6 +233,14 @@ bool CommWrite(PortHandle handle, const ByteString& data, WideText& message) {
   return false;
 }
 
+}  // namespace
+
+bool CommWrite(PortHandle handle, const ByteString& data, WideText& message) {
+  const bool ok = WriteAll(handle, data, message);
+  TraceLineWrite(ok, data, message);
+  return ok;
+}
+
 bool CommRead(PortHandle handle, ByteString& data, WideText& message) {
   data.clear();
   message = kReadFailed;
@@ -256,6 +267,7 @@ bool CommRead(PortHandle handle, ByteString& data, WideText& message) {
   }
   if (read == 0) return false;
   data.assign(buffer, read);
+  TraceLineBytes(LineTraceKind::kReceived, data);
   message = u"OK";
   return true;
 }

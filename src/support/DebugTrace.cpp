@@ -1,6 +1,6 @@
 // The protocol trace: each line goes to the operating system's debugger output (where there is
-// one), to the sink a test installs, and to standard error when VISTREL_TRACE is "1". Nothing is
-// ever written to a file.
+// one), to the sink a test installs, to the line trace when a sink is attached to it, and to
+// standard error when VISTREL_TRACE is "1".
 #include "support/DebugTrace.h"
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "support/DebugTraceOutput.h"
+#include "support/LineTrace.h"
 
 namespace vistrel {
 
@@ -48,6 +49,7 @@ void DebugTrace(const WideText& text) {
   std::lock_guard lock(TraceMutex());
   SendToSystemDebugger(text);
   if (InstalledSink()) InstalledSink()(text);
+  TraceProtocolLine(text);  // the line trace, when one is attached
   if (TraceToStandardError()) std::cerr << WideToUtf8(text) << '\n' << std::flush;
 }
 
@@ -59,7 +61,7 @@ void SetTraceSink(TraceSink sink) {
 
 bool DebugTraceEnabled() {
   return SystemDebuggerOutputExists() || sink_installed.load(std::memory_order_relaxed) ||
-         TraceToStandardError();
+         TraceToStandardError() || LineTraceAttached();
 }
 
 void ReloadTraceSwitch() { StandardErrorSwitch() = ReadStandardErrorSwitch(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The one-line trace of the framed protocol ("----> " sent, "<---- " received, then hex). On
 // Windows it goes to the debugger output; on Linux to standard error when VISTREL_TRACE is 1.
-// Tests install a sink to see the lines. Nothing is ever written to a file.
+// Tests install a sink to see the lines. The line trace (LineTrace.h) gets each line as well
+// while a sink is attached to it; nothing is written to a file otherwise.
 
 #include <functional>
 

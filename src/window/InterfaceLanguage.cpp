@@ -16,6 +16,7 @@
 #include "serial/untComm.h"
 #include "window/CodePageCheckNote.h"
 #include "window/InterfaceLanguage.h"
+#include "window/LineTracePane.h"
 #include "window/QtTranslations.h"
 #include "window/RadioGroup.h"
 #include "window/VistrelMain.h"
@@ -126,6 +127,11 @@ constexpr CaptionRow kCaptionTable[] = {
     {{"txt_SentAsReplacements"},
      "Sent as replacements (not in %1): %2",
      "以替代字符发送（%1 中没有）：%2"},
+    {{"btn_TraceSave"}, "Save...", "保存..."},
+    {{"btn_TraceClear"}, "Clear", "清除"},
+    {{"txt_LineTraceTitle"}, "Line Trace (Ctrl+T)", "线路跟踪（Ctrl+T）"},
+    {{"txt_TraceFileFilter"}, "Text Files(*.txt)", "文本文件(*.txt)"},
+    {{"txt_TraceSaveFailed"}, "Cannot save the trace to %1: %2", "无法将跟踪保存到 %1：%2"},
     {{"lbl_DevModel"}, "Device Model:", "设备型号："},
     {{"lbl_CurrentVersion"}, "Current Version:", "当前版本："},
     {{"lbl_LatestVersion"}, "Latest Version:", "最新版本："},
@@ -191,6 +197,7 @@ void TfrmVistrelMain::actSelectLanguageExecute() {
 
   ApplyRows(this, PageControl1, language, firmware_rows, std::size(kCaptionTable));
   for (CodePageCheckNote* check : {test_text_check_, line1_check_, line2_check_}) check->Refresh();
+  trace_pane_->ApplyInterfaceLanguage();
 }
 
 }  // namespace vistrel

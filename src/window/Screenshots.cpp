@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "support/types.h"
 #include "support/untUtils.h"
 #include "window/InterfaceLanguage.h"
+#include "window/LineTracePane.h"
 #include "window/VistrelMain.h"
 #include "window/WindowDialogs.h"
 #include "window/WindowText.h"
@@ -73,10 +75,24 @@ void ShootMessageBox(std::shared_ptr<ScreenshotRun> run) {
   ShootDialog(run, box, QStringLiteral("msg_ExitDuringDownload"), [run] { ShootFileDialog(run); });
 }
 
+// The line trace pane after a Display Text to the selected port (the virtual display).
+void ShootTracePane(std::shared_ptr<ScreenshotRun> run) {
+  LineTracePane& pane = run->window->TracePane();
+  pane.show();
+  run->window->PageControl1->setCurrentWidget(run->window->tsDisplayTest);
+  run->window->btn_TextSend->click();
+  QTimer::singleShot(kSettleMs, run->window, [run] {
+    LineTracePane& shown = run->window->TracePane();
+    Save(*run, shown, shown.objectName());
+    shown.hide();
+    ShootMessageBox(run);
+  });
+}
+
 void ShootNext(std::shared_ptr<ScreenshotRun> run) {
   QTabWidget* pages = run->window->PageControl1;
   if (run->page >= pages->count()) {
-    ShootMessageBox(run);
+    ShootTracePane(run);
     return;
   }
   pages->setTabVisible(run->page, true);

@@ -26,6 +26,7 @@
 #include "window/EnterClicksButtons.h"
 #include "window/ExitQuestion.h"
 #include "window/InterfaceLanguage.h"
+#include "window/LineTracePane.h"
 #include "window/PortDetection.h"
 #include "window/QtJobHost.h"
 #include "window/RadioGroup.h"
@@ -64,6 +65,7 @@ TfrmVistrelMain::TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent)
   frmVistrelMain = this;
   BuildWindow();
   BuildDownloadPreview();
+  trace_pane_ = new LineTracePane(dialogs_, *this);
   busy_ = std::make_unique<BusyState>(*centralWidget());
   busy_->SetRefusalReport([this](const QStringList& captions) { ReportRefusedInput(captions); });
   new EnterClicksButtons(*this);

@@ -36,6 +36,7 @@ class BusyState;
 class PortDetection;
 class CodePageCheckNote;
 class DownloadJob;
+class LineTracePane;
 class FileDialogs;
 class QtJobHost;
 class RadioGroup;
@@ -128,6 +129,9 @@ class TfrmVistrelMain : public QMainWindow {
   const DownloadJob& Job() const;
   // Tests only: a fresh job whose watchdog fires after interval_ms instead of 10 s.
   void UseWatchdogIntervalForTests(int interval_ms);
+
+  // The line trace pane (hidden until Ctrl+T or the --trace switch shows it).
+  LineTracePane& TracePane() const { return *trace_pane_; }
 
   // The busy state of the operations that block the window (their buttons are wired through it).
   const BusyState& Busy() const { return *busy_; }
@@ -307,6 +311,7 @@ class TfrmVistrelMain : public QMainWindow {
   CodePageCheckNote* test_text_check_ = nullptr;
   CodePageCheckNote* line1_check_ = nullptr;
   CodePageCheckNote* line2_check_ = nullptr;
+  LineTracePane* trace_pane_ = nullptr;           // a child tool window
   std::unique_ptr<QTranslator> qt_translations_;  // Qt's own texts in Chinese; null in English
   QString settings_save_folder_;  // dlgSave_settings' initial folder, remembered for the run
   // The download job (made at FormCreate) and its host, declared first: the job refers to it.

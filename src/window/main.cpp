@@ -1,8 +1,8 @@
 // The program entry: the application titled "Vistrel", the message box and file dialogs of the
 // window installed, the main window created and shown, the message loop run until it closes.
 //
-// Options: --port NAME selects that port when it is listed; --screenshots DIR saves a picture of
-// every page into DIR and quits.
+// Options: --port NAME selects that port when it is listed; --trace shows the line trace pane from
+// the start; --screenshots DIR saves a picture of every page into DIR and quits.
 
 #include <QCommandLineParser>
 #include <QScreen>
@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "window/ConfigWarnings.h"
+#include "window/LineTracePane.h"
 #include "window/Screenshots.h"
 #include "window/VistrelApplication.h"
 #include "window/VistrelMain.h"
@@ -25,7 +26,11 @@ int main(int argc, char** argv) {
   const QCommandLineOption screenshots_option(
       QStringLiteral("screenshots"),
       QStringLiteral("Save every page as a picture into DIR, then quit."), QStringLiteral("DIR"));
+  const QCommandLineOption trace_option(
+      QStringLiteral("trace"),
+      QStringLiteral("Show the line trace pane (every exchange on the line) from the start."));
   options.addOption(port_option);
+  options.addOption(trace_option);
   options.addOption(screenshots_option);
   options.process(app);
 
@@ -49,6 +54,7 @@ int main(int argc, char** argv) {
       window.move(screen->availableGeometry().center() - window.rect().center());
     }
     window.show();
+    if (options.isSet(trace_option)) window.TracePane().show();
     if (screenshots) {
       vistrel::StartScreenshots(window, options.value(screenshots_option));
     }

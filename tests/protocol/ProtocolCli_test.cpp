@@ -21,6 +21,8 @@
 #include "VirtualDisplayFixture.h"
 #include "cli/CliRunner.h"
 #include "protocol/HandshakeMessage.h"
+#include "support/VistrelConfig.h"
+#include "support/untPublic.h"
 
 namespace vistrel::test {
 namespace {
@@ -153,6 +155,39 @@ TEST_F(ProtocolCliTest, WelcomeNamesTheCharactersItsCodePageLacks) {
   const DisplayState state = StateAfter("SetWelcomeScroll");
   EXPECT_EQ(state.welcome_line1, "HI ?" + std::string(16, ' '));
   EXPECT_EQ(state.welcome_line2, "?" + std::string(59, ' '));
+}
+
+// --trace FILE: the welcome Setting's exchanges with the handshake, and never a key of the
+// settings.
+TEST_F(ProtocolCliTest, TraceFileHoldsTheWelcomeSettingButNoKey) {
+  Start();
+  const std::string path = ::testing::TempDir() + "/vistrel-cli-trace.txt";
+  const CliRun run = Run({"--trace", path, "set-welcome", "HELLO", "WORLD"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::ifstream file(path, std::ios::binary);
+  const std::string trace((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const char* part : {" --> 02 07 13 ", " <-- ", " --> 02 07 16 06 48 45 4C 4C 4F 20",
+                           "|....WORLD ", " --> 02 07 16 09 04", "  #  ----> 020713"}) {
+    EXPECT_NE(trace.find(part), std::string::npos) << part << "\n" << trace;
+  }
+  vistrel::ReloadConfig();
+  const vistrel::VistrelConfig& config = vistrel::Config();
+  for (const ByteString& secret : {config.key_a, config.key_b, config.iv}) {
+    EXPECT_EQ(trace.find(secret), std::string::npos);
+    EXPECT_EQ(trace.find(BytesToHex(secret)), std::string::npos);
+  }
+  std::remove(path.c_str());
+}
+
+TEST_F(ProtocolCliTest, ATraceFileThatCannotBeMadeStopsTheCommand) {
+  Start();
+  const CliRun run = Run({"--trace", "/nonexistent-folder/trace.txt", "set-welcome", "A", "B"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(
+      run.err.rfind("vistrel-cli: cannot write the trace file /nonexistent-folder/trace.txt", 0),
+      0u)
+      << run.err;
+  EXPECT_EQ((*display_)->State().handshakes, 0);
 }
 
 // The window's handshake failure text as a terminal shows it: line breaks for its carriage

@@ -52,7 +52,8 @@ struct ProgramOptions {
   std::string port;
   bool port_given = false;  // --port was given (set once the command line is parsed)
   int baud_rate = 9600;
-  bool fast = false;  // --fast: downloads in the fast transfer mode
+  bool fast = false;       // --fast: downloads in the fast transfer mode
+  std::string trace_file;  // --trace FILE: the line trace goes there (empty: no trace)
 };
 
 // What --help shows of a command beyond its one-line description.

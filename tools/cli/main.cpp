@@ -1,7 +1,7 @@
-// vistrel-cli [--port NAME] [--baud RATE] COMMAND [ARGS]: the tool's operations for scripts and
-// service work. Sets the current port settings as the window's start-up does (the first listed
-// port and 9600 baud unless given), then runs the command given. The exit codes are listed in
-// CliCommand.h and in --help.
+// vistrel-cli [--port NAME] [--baud RATE] [--trace FILE] COMMAND [ARGS]: the tool's operations for
+// scripts and service work. Sets the current port settings as the window's start-up does (the first
+// listed port and 9600 baud unless given), then runs the command given. The exit codes are listed
+// in CliCommand.h and in --help.
 
 #include <CLI/CLI.hpp>
 #include <exception>
@@ -14,6 +14,7 @@
 #include "CliCommand.h"
 #include "CommandLine.h"
 #include "Interruption.h"
+#include "TraceFile.h"
 #include "serial/PortHandles.h"
 #include "serial/untComm.h"
 #include "support/FilePaths.h"
@@ -56,6 +57,10 @@ CLI::Option* AddCommonOptions(CLI::App& app, ProgramOptions& options) {
   app.add_flag("--fast", options.fast,
                "downloads in the fast transfer mode: no fixed pause before each wait for the "
                "display's frames (default: fast_transfer in vistrel.ini)");
+  app.add_option("--trace", options.trace_file,
+                 "write every exchange on the line (time, direction, bytes in hex and as text) "
+                 "and the protocol's trace lines to FILE; secrets are masked")
+      ->type_name("FILE");
   app.set_version_flag("--version", VersionText, "print the program's version and exit");
   return port;
 }
@@ -132,6 +137,12 @@ int main(int argc, char** argv) {
     options->port_given = port_option->count() > 0;
     CurrentBaudRate = options->baud_rate;
     CurrentPortName = options->port_given ? Utf8ToWide(options->port) : FirstListedPort();
+    TraceFile trace;
+    if (std::string error;
+        !options->trace_file.empty() && !trace.Open(options->trace_file, error)) {
+      std::cerr << "vistrel-cli: " << error << "\n";
+      return kExitFailed;
+    }
     const int code = (*run)();
     // An interruption let the command end its exchange (or stopped its download) first.
     return InterruptionSignal() != 0 ? InterruptedExitCode() : code;

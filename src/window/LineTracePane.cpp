@@ -1,0 +1,99 @@
+#include "window/LineTracePane.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "support/untUtils.h"
+#include "window/InterfaceLanguage.h"
+#include "window/LayoutHelpers.h"
+#include "window/WindowDialogs.h"
+#include "window/WindowText.h"
+
+namespace vistrel {
+namespace {
+
+// A whole font download is some thousands of block lines; the oldest go beyond this.
+constexpr int kMostLines = 20000;
+const QKeySequence kToggleKeys(Qt::CTRL | Qt::Key_T);
+
+}  // namespace
+
+LineTracePane::LineTracePane(FileDialogs& dialogs, QWidget& owner)
+    : QWidget(&owner, Qt::Tool), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("pnl_LineTrace"));
+  resize(760, 420);
+  lines_ = Named<QPlainTextEdit>("mem_LineTrace", this);
+  lines_->setReadOnly(true);
+  lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  lines_->setMaximumBlockCount(kMostLines);
+  lines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  save_ = MakeButton("btn_TraceSave", "Save...", this);
+  clear_ = MakeButton("btn_TraceClear", "Clear", this);
+  connect(save_, &QPushButton::clicked, this, &LineTracePane::SaveToFile);
+  connect(clear_, &QPushButton::clicked, lines_, &QPlainTextEdit::clear);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(clear_);
+  buttons->addWidget(save_);
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(lines_, 1);
+  column->addLayout(buttons);
+  // One shortcut for both windows: two of the same keys would cancel each other out.
+  auto* keys = new QShortcut(kToggleKeys, &owner);
+  keys->setContext(Qt::ApplicationShortcut);
+  connect(keys, &QShortcut::activated, this, &LineTracePane::Toggle);
+  ApplyInterfaceLanguage();
+}
+
+LineTracePane::~LineTracePane() { DetachLineTraceSink(this); }
+
+void LineTracePane::Toggle() { setVisible(!isVisible()); }
+
+QString LineTracePane::Text() const { return lines_->toPlainText(); }
+
+void LineTracePane::ApplyInterfaceLanguage() {
+  setWindowTitle(InterfaceText("txt_LineTraceTitle"));
+}
+
+void LineTracePane::showEvent(QShowEvent* event) {
+  AttachLineTraceSink(this);
+  QWidget::showEvent(event);
+}
+
+void LineTracePane::hideEvent(QHideEvent* event) {
+  DetachLineTraceSink(this);  // hidden, the trace costs nothing
+  QWidget::hideEvent(event);
+}
+
+void LineTracePane::OnLineTrace(const LineTraceEntry& entry) {
+  const QString line = QString::fromStdString(entry.line);
+  if (QThread::currentThread() == thread()) {
+    Append(line);
+  } else {
+    QMetaObject::invokeMethod(
+        this, [this, line] { Append(line); }, Qt::QueuedConnection);
+  }
+}
+
+void LineTracePane::Append(const QString& line) { lines_->appendPlainText(line); }
+
+void LineTracePane::SaveToFile() {
+  const std::optional<std::string> chosen = dialogs_.SaveFile(
+      {InterfaceText("txt_TraceFileFilter"), QString(), QStringLiteral("vistrel-trace.txt")});
+  if (!chosen) return;
+  const QString path = QString::fromStdString(*chosen);
+  QFile file(path);
+  const QByteArray text = (Text() + QLatin1Char('\n')).toUtf8();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+    ShowMessageBox(ToWide(InterfaceText("txt_TraceSaveFailed").arg(path, file.errorString())),
+                   kBoxIconError);
+  }
+}
+
+}  // namespace vistrel

@@ -1,0 +1,107 @@
+// The line trace pane against a virtual display on a pty: hidden it traces nothing; shown (Ctrl+T)
+// it lists what went out and came in, and its saved file holds a welcome Setting's bytes and never
+// a secret of the settings.
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "VirtualDisplayFixture.h"
+#include "WindowTestSupport.h"
+#include "serial/PortHandles.h"
+#include "support/LineTrace.h"
+#include "support/VistrelConfig.h"
+#include "window/LineTracePane.h"
+
+namespace vistrel::testing {
+
+using namespace std::chrono_literals;
+
+class LineTracePaneTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(folder_.isValid());
+    setenv("VISTREL_SYSFS_ROOT", folder_.path().toLocal8Bit().constData(), 1);
+    PrivateRuntimeDir();
+  }
+  void init() {
+    display_ = std::make_unique<TestDisplay>();
+    QVERIFY2(display_->started(), display_->error().c_str());
+    window_ = MakeWindow(dialogs_);
+    QVERIFY(window_->SelectPort(QString::fromStdString((*display_)->Name())));
+  }
+  void cleanup() {
+    window_.reset();
+    CloseCommandPort();
+    CloseLinkPort();
+    const std::string undecoded = display_ ? display_->Undecoded() : std::string();
+    display_.reset();
+    QVERIFY2(undecoded.empty(), undecoded.c_str());
+  }
+
+  void hiddenPaneTracesNothing() {
+    LineTracePane& pane = window_->TracePane();
+    QVERIFY(!pane.isVisible());
+    QVERIFY(!LineTraceAttached());
+    Click(window_->btn_TextSend);
+    QVERIFY(display_->WaitForBytes(20).size() == 20);
+    QCOMPARE(pane.Text(), QString());
+    pane.show();
+    QVERIFY(LineTraceAttached());
+    pane.hide();
+    QVERIFY(!LineTraceAttached());
+  }
+
+  void savedTraceHoldsTheWelcomeSettingAndNoSecret() {
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_T, Qt::ControlModifier);
+    LineTracePane& pane = window_->TracePane();
+    QVERIFY(pane.isVisible());
+
+    Click(window_->btn_DownloadSetting);
+    QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Done!"));
+    const QString path = folder_.filePath(QStringLiteral("trace.txt"));
+    dialogs_.paths.push_back(path.toStdString());
+    Click(pane.findChild<QPushButton*>(QStringLiteral("btn_TraceSave")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+
+    // The handshake both ways, the two lines and the scroll byte, with the protocol's lines.
+    for (const char* part :
+         {" --> 02 07 13 ", " <-- ", "|....*** LCM DISPLAY *** .|",
+          " --> 02 07 16 07 2A 2A 48 41 56 45", " --> 02 07 16 09 04", "  #  ----> 020713"}) {
+      QVERIFY2(saved.contains(part), part);
+    }
+    const VistrelConfig& config = Config();
+    for (const ByteString& secret :
+         {config.key_a, config.key_b, config.iv, WideToUtf8(config.service_code)}) {
+      const QByteArray bytes = QByteArray::fromStdString(secret);
+      QVERIFY(!bytes.isEmpty());
+      QVERIFY(!saved.contains(bytes));
+      QVERIFY(!saved.contains(bytes.toHex().toUpper()));
+      QVERIFY(!saved.contains(bytes.toHex(' ').toUpper()));
+    }
+
+    pane.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&pane));
+    QTest::keyClick(&pane, Qt::Key_T, Qt::ControlModifier);  // Ctrl+T there hides it again
+    QVERIFY(!pane.isVisible());
+    QVERIFY(!LineTraceAttached());
+  }
+
+ private:
+  RecordingPresenter presenter_;
+  ScriptedFileDialogs dialogs_;
+  QTemporaryDir folder_;
+  std::unique_ptr<TestDisplay> display_;
+  std::unique_ptr<TfrmVistrelMain> window_;
+};
+
+}  // namespace vistrel::testing
+
+VISTREL_WINDOW_TEST_MAIN(vistrel::testing::LineTracePaneTest)
+#include "LineTracePane_test.moc"
