@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The demo: starts a virtual display under a private name and the window with that port
-# selected. Without a display server the window runs under Xvfb, saves a picture of every page
-# into build/screenshots/ and exits. The virtual display is stopped at the end in every case.
+# selected; a few seconds in, a second virtual display starts, and the window's port list picks it
+# up without a restart. Without a display server the window runs under Xvfb, saves a picture of
+# every page into build/screenshots/ and exits. The virtual displays are stopped at the end in
+# every case.
 #
 #   bash scripts/demo.sh BUILD_DIR        (make demo: BUILD_DIR is build/release)
 set -euo pipefail
@@ -41,6 +43,17 @@ demo_step download Picture_1 "$picture"
 sleep 0.5
 echo "The virtual display now shows:"
 tail -n 4 "$runtime/vdisplay.log"
+
+# The second display, started while the window runs (stopped with the first one's folder).
+second_pid=""
+stop_second_display() {
+  [ -n "$second_pid" ] && kill "$second_pid" 2>/dev/null || true
+  stop_virtual_display
+}
+trap stop_second_display EXIT
+( sleep 4; exec "$vdisplay" --name "${name}_2" >"$runtime/vdisplay2.log" 2>&1 ) &
+second_pid=$!
+echo "A second virtual display, ${name}_2, starts in 4 s: watch the port list."
 
 if [ -z "${DISPLAY:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "demo: xvfb-run is missing (make deps)" >&2; exit 1; }

@@ -17,6 +17,7 @@
 #include "window/CodePageCheckNote.h"
 #include "window/InterfaceLanguage.h"
 #include "window/LineTracePane.h"
+#include "window/PortListWatcher.h"
 #include "window/QtTranslations.h"
 #include "window/RadioGroup.h"
 #include "window/VistrelMain.h"
@@ -132,6 +133,14 @@ constexpr CaptionRow kCaptionTable[] = {
     {{"txt_LineTraceTitle"}, "Line Trace (Ctrl+T)", "线路跟踪（Ctrl+T）"},
     {{"txt_TraceFileFilter"}, "Text Files(*.txt)", "文本文件(*.txt)"},
     {{"txt_TraceSaveFailed"}, "Cannot save the trace to %1: %2", "无法将跟踪保存到 %1：%2"},
+    {{"txt_VirtualDisplayPort"}, "virtual display", "虚拟客显"},
+    {{"txt_PortMissing"},
+     "missing: the port is gone (unplugged or closed)",
+     "已不存在：端口已拔出或关闭"},
+    {{"txt_PortNotPermitted"},
+     "No permission to open %1. Join the dialout group (sudo usermod -aG dialout $USER), then "
+     "log in again.",
+     "无权打开 %1。请加入 dialout 组（sudo usermod -aG dialout $USER），然后重新登录。"},
     {{"lbl_DevModel"}, "Device Model:", "设备型号："},
     {{"lbl_CurrentVersion"}, "Current Version:", "当前版本："},
     {{"lbl_LatestVersion"}, "Latest Version:", "最新版本："},
@@ -198,6 +207,7 @@ void TfrmVistrelMain::actSelectLanguageExecute() {
   ApplyRows(this, PageControl1, language, firmware_rows, std::size(kCaptionTable));
   for (CodePageCheckNote* check : {test_text_check_, line1_check_, line2_check_}) check->Refresh();
   trace_pane_->ApplyInterfaceLanguage();
+  if (port_watcher_ != nullptr) port_watcher_->ApplyInterfaceLanguage();
 }
 
 }  // namespace vistrel

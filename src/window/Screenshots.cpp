@@ -1,5 +1,7 @@
 #include "window/Screenshots.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -75,6 +77,18 @@ void ShootMessageBox(std::shared_ptr<ScreenshotRun> run) {
   ShootDialog(run, box, QStringLiteral("msg_ExitDuringDownload"), [run] { ShootFileDialog(run); });
 }
 
+// The port bar's drop-down, open: each port with its description.
+void ShootPortList(std::shared_ptr<ScreenshotRun> run) {
+  QComboBox* ports = run->window->cbb_SerialPort;
+  ports->showPopup();
+  QTimer::singleShot(kSettleMs, run->window, [run] {
+    QComboBox* shown = run->window->cbb_SerialPort;
+    Save(*run, *shown->view()->window(), shown->objectName());
+    shown->hidePopup();
+    ShootMessageBox(run);
+  });
+}
+
 // The line trace pane after a Display Text to the selected port (the virtual display).
 void ShootTracePane(std::shared_ptr<ScreenshotRun> run) {
   LineTracePane& pane = run->window->TracePane();
@@ -85,7 +99,7 @@ void ShootTracePane(std::shared_ptr<ScreenshotRun> run) {
     LineTracePane& shown = run->window->TracePane();
     Save(*run, shown, shown.objectName());
     shown.hide();
-    ShootMessageBox(run);
+    ShootPortList(run);
   });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The screenshot mode of the program (--screenshots DIR): shows each tab page in turn, the hidden
 // service pages included, and saves the window as DIR/<page object name>.png; then the line trace
-// pane after a Display Text (pnl_LineTrace.png); then a message box
+// pane after a Display Text (pnl_LineTrace.png) and the open port list (cbb_SerialPort.png); then
+// a message box
 // (the Exit question of a running download, msg_ExitDuringDownload.png) and Select File's dialog
 // (OpenDialog2.png), both with Qt's own texts in the interface language; then quits.
 

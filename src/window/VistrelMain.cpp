@@ -1,6 +1,7 @@
 #include "window/VistrelMain.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include "window/InterfaceLanguage.h"
 #include "window/LineTracePane.h"
 #include "window/PortDetection.h"
+#include "window/PortListWatcher.h"
 #include "window/QtJobHost.h"
 #include "window/RadioGroup.h"
 #include "window/VistrelApplication.h"
@@ -95,6 +97,11 @@ void TfrmVistrelMain::FormCreate() {
   Crc16Init();
   actButtonCreatExecute();
   FillPortList();
+  if (port_watcher_ == nullptr) {
+    port_watcher_ =
+        new PortListWatcher(*cbb_SerialPort, *qobject_cast<QBoxLayout*>(grp_Settings->layout()),
+                            [this] { cbb_SerialPortChange(); });
+  }
   CurrentPortName = ToWide(cbb_SerialPort->currentText());
   CurrentBaudRate = BaudRateOfText(cbb_BaudRate->currentText());
   // The download job, and with it ReadDoneEvent of the receive path (once per window).

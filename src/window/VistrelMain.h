@@ -37,6 +37,7 @@ class PortDetection;
 class CodePageCheckNote;
 class DownloadJob;
 class LineTracePane;
+class PortListWatcher;
 class FileDialogs;
 class QtJobHost;
 class RadioGroup;
@@ -130,6 +131,8 @@ class TfrmVistrelMain : public QMainWindow {
   // Tests only: a fresh job whose watchdog fires after interval_ms instead of 10 s.
   void UseWatchdogIntervalForTests(int interval_ms);
 
+  // The port list's watcher (made at FormCreate).
+  PortListWatcher& PortList() const { return *port_watcher_; }
   // The line trace pane (hidden until Ctrl+T or the --trace switch shows it).
   LineTracePane& TracePane() const { return *trace_pane_; }
 
@@ -312,6 +315,7 @@ class TfrmVistrelMain : public QMainWindow {
   CodePageCheckNote* line1_check_ = nullptr;
   CodePageCheckNote* line2_check_ = nullptr;
   LineTracePane* trace_pane_ = nullptr;           // a child tool window
+  PortListWatcher* port_watcher_ = nullptr;       // keeps cbb_SerialPort in step (a child of it)
   std::unique_ptr<QTranslator> qt_translations_;  // Qt's own texts in Chinese; null in English
   QString settings_save_folder_;  // dlgSave_settings' initial folder, remembered for the run
   // The download job (made at FormCreate) and its host, declared first: the job refers to it.
