@@ -4,11 +4,13 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "window/InterfaceLanguage.h"
 #include "window/WindowText.h"
@@ -121,11 +123,30 @@ void PortListWatcher::Apply(const std::vector<PortEntry>& entries) {
     }
     ports_.setCurrentIndex(selected.isEmpty() ? -1 : ports_.findText(selected));
   }
+  WidenDropDown();
   if (selected.isEmpty() && ports_.count() > 0) {
     ports_.setCurrentIndex(0);  // the first port into an empty list is taken, as at start-up
     if (on_selected_) on_selected_();
   }
   ShowSelectedNote();
+}
+
+// The drop-down is as wide as its longest entry with its description, not only the list's width.
+void PortListWatcher::WidenDropDown() {
+  const QFontMetrics metrics = ports_.view()->fontMetrics();
+  int widest = 0;
+  for (int row = 0; row < ports_.count(); ++row) {
+    QString text = ports_.itemText(row);
+    const QString description = ports_.itemData(row, kDescriptionRole).toString();
+    if (!description.isEmpty()) text += QString::fromUtf8(kDash) + description;
+    if (ports_.itemData(row, kStateRole).toInt() == static_cast<int>(PortState::kMissing)) {
+      text += QString::fromUtf8(kDash) + InterfaceText("txt_PortMissing");
+    }
+    widest = std::max(widest, metrics.horizontalAdvance(text));
+  }
+  constexpr int kPadding = 32;  // the item's margins and a scroll bar
+  // The popup that holds the view takes the width (the list sizes it by the names alone).
+  ports_.view()->window()->setMinimumWidth(widest + kPadding);
 }
 
 void PortListWatcher::ShowSelectedNote() {

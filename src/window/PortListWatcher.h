@@ -44,6 +44,7 @@ class PortListWatcher final : public QObject {
  private:
   void Apply(const std::vector<PortEntry>& entries);
   void ShowSelectedNote();
+  void WidenDropDown();
 
   QComboBox& ports_;
   QLabel* note_;
