@@ -9,6 +9,7 @@
 
 #include "window/CodePageCheckNote.h"
 #include "window/LayoutHelpers.h"
+#include "window/PreviewFeeds.h"
 #include "window/RadioGroup.h"
 #include "window/VistrelMain.h"
 
@@ -127,6 +128,8 @@ void TfrmVistrelMain::BuildBasicSettingsPage() {
   column->addLayout(top);
   column->addWidget(grp_WelcomeMessage);
   column->addLayout(brightness);
+  welcome_preview_ = new WelcomePreview(*edt_line1, *edt_line2, *cbb_CodePage, *chk_Scroll2, *page);
+  column->addWidget(welcome_preview_->Preview(), 0, Qt::AlignHCenter);
   column->addStretch(1);
 }
 

@@ -10,6 +10,7 @@
 
 #include "window/CodePageCheckNote.h"
 #include "window/LayoutHelpers.h"
+#include "window/PreviewFeeds.h"
 #include "window/RadioGroup.h"
 #include "window/VistrelMain.h"
 
@@ -140,6 +141,9 @@ void TfrmVistrelMain::BuildDisplayTestPage() {
   column->setContentsMargins(12, 12, 12, 12);
   column->setSpacing(14);
   column->addWidget(grp_TestText);
+  test_preview_ = new TestTextPreview(*edt_Text, *cbb_codepage_test, *chk_PositionAt, *ud_Row,
+                                      *ud_Column, *page);
+  column->addWidget(test_preview_->Preview(), 0, Qt::AlignHCenter);
   column->addWidget(grp_Test_InterChar);
   column->addWidget(grp_Test_CodePage);
   column->addStretch(1);

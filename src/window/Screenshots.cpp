@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -89,12 +90,13 @@ void ShootPortList(std::shared_ptr<ScreenshotRun> run) {
   });
 }
 
-// The line trace pane after a Display Text to the selected port (the virtual display).
+// The line trace pane after a welcome Setting on the selected port (the virtual display): the
+// handshake, the framed frames and the protocol's own lines.
 void ShootTracePane(std::shared_ptr<ScreenshotRun> run) {
   LineTracePane& pane = run->window->TracePane();
   pane.show();
-  run->window->PageControl1->setCurrentWidget(run->window->tsDisplayTest);
-  run->window->btn_TextSend->click();
+  run->window->PageControl1->setCurrentWidget(run->window->tsBasicSet);
+  run->window->btn_DownloadSetting->click();
   QTimer::singleShot(kSettleMs, run->window, [run] {
     LineTracePane& shown = run->window->TracePane();
     Save(*run, shown, shown.objectName());
@@ -111,6 +113,10 @@ void ShootNext(std::shared_ptr<ScreenshotRun> run) {
   }
   pages->setTabVisible(run->page, true);
   pages->setCurrentIndex(run->page);
+  // A test text with characters CP437 lacks: the code-page note and the preview's replacements.
+  if (pages->widget(run->page) == run->window->tsDisplayTest) {
+    run->window->edt_Text->setText(QStringLiteral("Caf\u00E9 5\u20AC \u4F60\u597D"));
+  }
   QTimer::singleShot(kSettleMs, run->window, [run] {
     QTabWidget* tabs = run->window->PageControl1;
     Save(*run, *run->window, tabs->widget(run->page)->objectName());

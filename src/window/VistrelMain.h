@@ -38,6 +38,8 @@ class CodePageCheckNote;
 class DownloadJob;
 class LineTracePane;
 class PortListWatcher;
+class TestTextPreview;
+class WelcomePreview;
 class FileDialogs;
 class QtJobHost;
 class RadioGroup;
@@ -131,6 +133,9 @@ class TfrmVistrelMain : public QMainWindow {
   // Tests only: a fresh job whose watchdog fires after interval_ms instead of 10 s.
   void UseWatchdogIntervalForTests(int interval_ms);
 
+  // The display previews of Display Testing and Basic Setting.
+  const TestTextPreview& TestPreview() const { return *test_preview_; }
+  const WelcomePreview& WelcomeMessagePreview() const { return *welcome_preview_; }
   // The port list's watcher (made at FormCreate).
   PortListWatcher& PortList() const { return *port_watcher_; }
   // The line trace pane (hidden until Ctrl+T or the --trace switch shows it).
@@ -314,6 +319,9 @@ class TfrmVistrelMain : public QMainWindow {
   CodePageCheckNote* test_text_check_ = nullptr;
   CodePageCheckNote* line1_check_ = nullptr;
   CodePageCheckNote* line2_check_ = nullptr;
+  // The live pictures of the display on Display Testing and Basic Setting (children of the pages).
+  TestTextPreview* test_preview_ = nullptr;
+  WelcomePreview* welcome_preview_ = nullptr;
   LineTracePane* trace_pane_ = nullptr;           // a child tool window
   PortListWatcher* port_watcher_ = nullptr;       // keeps cbb_SerialPort in step (a child of it)
   std::unique_ptr<QTranslator> qt_translations_;  // Qt's own texts in Chinese; null in English

@@ -1,0 +1,59 @@
+#pragma once
+// A live picture of the display: two rows of twenty character cells drawn as the display draws
+// them, lit dots on dark glass, each byte from the built-in font of the chosen code page (its
+// mini_ font, 24 x 48 pixels, sampled down to a 6 x 12 dot matrix). The glyphs of a font are made
+// once and kept, so that typing only redraws cells.
+//
+// DisplayPreview only draws the bytes it is given; TestTextPreview and WelcomePreview feed it from
+// the Display Testing and Basic Setting pages.
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <map>
+#include <vector>
+
+#include "support/types.h"
+
+namespace vistrel {
+
+class DisplayPreview final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kRows = 2;
+  static constexpr int kColumns = 20;
+
+  explicit DisplayPreview(QWidget* parent = nullptr);
+
+  // The font of the CodePages row's display name ("CP437"); a code page without a built-in
+  // font (the double-byte ones) is drawn with CP437's.
+  void SetCodePage(const QString& display_name);
+  // The bytes of each row, one a cell; missing cells are blank, more than twenty are cut.
+  void SetRows(const std::array<ByteString, kRows>& rows);
+
+  const ByteString& Row(int row) const { return rows_[static_cast<size_t>(row)]; }
+  // Where a cell is drawn in the widget; the picture of one cell, and the picture of a byte in
+  // the current font (for comparing cells).
+  QRect CellRect(int row, int column) const;
+  QImage CellImage(int row, int column) const;
+  QImage GlyphImage(unsigned char byte) const;
+  QString FontName() const { return font_name_; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const std::vector<QImage>& Glyphs() const;
+
+  QString font_name_;
+  std::array<ByteString, kRows> rows_;
+  // Made on first use of each font and kept for the run.
+  mutable std::map<QString, std::vector<QImage>> glyphs_;
+};
+
+}  // namespace vistrel

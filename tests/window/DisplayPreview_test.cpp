@@ -1,0 +1,126 @@
+// The live preview of the display: on Display Testing the text's bytes at their row and column,
+// a character the code page lacks drawn as the display draws its replacement; on Basic Setting the
+// welcome lines, line 2 scrolling while Scroll is on. The cells the preview draws are compared
+// with the font's glyphs, never pixels of the whole window.
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include "WindowTestSupport.h"
+#include "window/DisplayPreview.h"
+#include "window/PreviewFeeds.h"
+
+namespace vistrel::testing {
+
+// The cell as the widget paints it.
+QImage DrawnCell(const DisplayPreview& preview, int row, int column) {
+  return const_cast<DisplayPreview&>(preview)
+      .grab()
+      .toImage()
+      .copy(preview.CellRect(row, column))
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+class DisplayPreviewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(sysfs_.isValid());
+    setenv("VISTREL_SYSFS_ROOT", sysfs_.path().toLocal8Bit().constData(), 1);
+  }
+  void init() { window_ = MakeWindow(dialogs_); }
+  void cleanup() { window_.reset(); }
+
+  void testTextCellsShowTheBytesAtTheirPlace_data() {
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("positioned");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QByteArray>("row1");
+    QTest::addColumn<QByteArray>("row2");
+    const QByteArray blank(20, ' ');
+    QTest::newRow("a character outside CP437 shows as ?")
+        << "CP437" << QStringLiteral("A你B") << false << 1 << 1
+        << QByteArray("A?B").leftJustified(20, ' ') << blank;
+    QTest::newRow("the page's own character")
+        << "WCP1252" << QStringLiteral("€5") << false << 1 << 1
+        << QByteArray(
+               "\x80"
+               "5")
+               .leftJustified(20, ' ')
+        << blank;
+    QTest::newRow("at row 2 column 19, wrapping to the first row")
+        << "CP437" << QStringLiteral("WXYZ") << true << 2 << 19
+        << QByteArray("YZ").leftJustified(20, ' ') << QByteArray(18, ' ') + "WX";
+  }
+  void testTextCellsShowTheBytesAtTheirPlace() {
+    QFETCH(QString, codePage);
+    QFETCH(QString, text);
+    QFETCH(bool, positioned);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QByteArray, row1);
+    QFETCH(QByteArray, row2);
+    ChooseText(window_->cbb_codepage_test, codePage);
+    window_->chk_PositionAt->setChecked(positioned);
+    window_->ud_Row->setValue(row);
+    window_->ud_Column->setValue(column);
+    window_->edt_Text->setText(text);
+    const DisplayPreview& preview = *window_->TestPreview().Preview();
+    QCOMPARE(preview.FontName(), QStringLiteral("mini_") + codePage);
+    const std::array<QByteArray, 2> expected{row1, row2};
+    for (int r = 0; r < DisplayPreview::kRows; ++r) {
+      QCOMPARE(QByteArray::fromStdString(preview.Row(r)), expected[static_cast<size_t>(r)]);
+      for (int c = 0; c < DisplayPreview::kColumns; ++c) {
+        const auto byte = static_cast<unsigned char>(expected[static_cast<size_t>(r)][c]);
+        QCOMPARE(DrawnCell(preview, r, c), preview.GlyphImage(byte));
+      }
+    }
+  }
+
+  // Different bytes draw differently, a blank draws no lit dot, and a code page without a font
+  // of its own (GBK) is drawn with CP437's.
+  void glyphsComeFromTheFont() {
+    const DisplayPreview& preview = *window_->TestPreview().Preview();
+    QVERIFY(preview.GlyphImage('A') != preview.GlyphImage('B'));
+    QVERIFY(preview.GlyphImage('?') != preview.GlyphImage(' '));
+    QCOMPARE(preview.GlyphImage(' '), preview.GlyphImage(0x01));
+    ChooseText(window_->cbb_codepage_test, "CP936_GBK");
+    QCOMPARE(preview.FontName(), QStringLiteral("mini_CP437"));
+  }
+
+  void welcomeLine2ScrollsWhileScrollIsOn() {
+    const QByteArray line2("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    window_->edt_line1->setText("HELLO");
+    window_->edt_line2->setText(QString::fromLatin1(line2));
+    window_->chk_Scroll2->setChecked(true);
+    const WelcomePreview& feed = window_->WelcomeMessagePreview();
+    const DisplayPreview& preview = *feed.Preview();
+    QCOMPARE(QByteArray::fromStdString(preview.Row(0)), QByteArray("HELLO").leftJustified(20));
+    const QByteArray round = line2.leftJustified(60, ' ').repeated(2);
+    QTRY_VERIFY_WITH_TIMEOUT(feed.ScrollOffset() >= 2, 5 * WelcomePreview::kScrollStepMs);
+    const int offset = feed.ScrollOffset();
+    QCOMPARE(QByteArray::fromStdString(preview.Row(1)), round.mid(offset, 20));
+    QCOMPARE(DrawnCell(preview, 1, 0),
+             preview.GlyphImage(static_cast<unsigned char>(round[offset])));
+
+    window_->chk_Scroll2->setChecked(false);
+    QTest::qWait(3 * WelcomePreview::kScrollStepMs);
+    QCOMPARE(feed.ScrollOffset(), 0);
+    QCOMPARE(QByteArray::fromStdString(preview.Row(1)), line2.left(20));
+  }
+
+ private:
+  ScriptedFileDialogs dialogs_;
+  QTemporaryDir sysfs_;
+  std::unique_ptr<TfrmVistrelMain> window_;
+};
+
+}  // namespace vistrel::testing
+
+VISTREL_WINDOW_TEST_MAIN(vistrel::testing::DisplayPreviewTest)
+#include "DisplayPreview_test.moc"
