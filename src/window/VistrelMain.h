@@ -314,7 +314,7 @@ class TfrmVistrelMain : public QMainWindow {
 
   FileDialogs& dialogs_;
   std::unique_ptr<BusyState> busy_;
-  PortDetection* port_detection_ = nullptr;       // a child of the window
+  PortDetection* port_detection_ = nullptr;  // a child of the window
   // The code-page checks under the test text and the welcome lines (children of their pages).
   CodePageCheckNote* test_text_check_ = nullptr;
   CodePageCheckNote* line1_check_ = nullptr;
