@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include "VirtualDisplayFixture.h"
+#include "WindowDisplayTest.h"
 #include "WindowTestSupport.h"
 #include "serial/PortHandles.h"
 
@@ -22,14 +23,10 @@ class CodePageCheckNoteTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(sysfs_.isValid());
-    setenv("VISTREL_SYSFS_ROOT", sysfs_.path().toLocal8Bit().constData(), 1);
-    PrivateRuntimeDir();
+    UseOnlyVirtualPorts(sysfs_);
   }
   void cleanup() {
-    window_.reset();
-    CloseCommandPort();
-    const std::string undecoded = display_ ? display_->Undecoded() : std::string();
-    display_.reset();
+    const std::string undecoded = EndWindowAndDisplay(window_, display_);
     QVERIFY2(undecoded.empty(), undecoded.c_str());
   }
 

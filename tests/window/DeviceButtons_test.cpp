@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "VirtualDisplayFixture.h"
+#include "WindowDisplayTest.h"
 #include "WindowTestSupport.h"
 #include "serial/PortHandles.h"
 #include "support/VistrelConfig.h"
@@ -76,17 +77,11 @@ class DeviceButtonsTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(sysfs_.isValid());
-    setenv("VISTREL_SYSFS_ROOT", sysfs_.path().toLocal8Bit().constData(), 1);
-    PrivateRuntimeDir();
+    UseOnlyVirtualPorts(sysfs_);
   }
   void init() { presenter_.boxes.clear(); }
   void cleanup() {
-    window_.reset();
-    CloseCommandPort();
-    CloseLinkPort();
-    // A strict display: what it could not decode fails the test, unless the test expects it.
-    const std::string undecoded = display_ ? display_->Undecoded() : std::string();
-    display_.reset();
+    const std::string undecoded = EndWindowAndDisplay(window_, display_);
     QVERIFY2(undecoded.empty(), undecoded.c_str());
   }
 

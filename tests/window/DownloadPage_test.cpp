@@ -22,6 +22,7 @@
 #include <fstream>
 
 #include "VirtualDisplayFixture.h"
+#include "WindowDisplayTest.h"
 #include "WindowTestSupport.h"
 #include "catalogue/FlashCatalogue.h"
 #include "protocol/DownloadJob.h"
@@ -95,8 +96,7 @@ class DownloadPageTest : public QObject {
   void initTestCase() {
     QVERIFY(sysfs_.isValid());
     QVERIFY(files_.isValid());
-    setenv("VISTREL_SYSFS_ROOT", sysfs_.path().toLocal8Bit().constData(), 1);
-    PrivateRuntimeDir();
+    UseOnlyVirtualPorts(sysfs_);
   }
   void init() {
     presenter_.boxes.clear();
@@ -105,11 +105,7 @@ class DownloadPageTest : public QObject {
     dialogs_.open_requests.clear();
   }
   void cleanup() {
-    window_.reset();
-    CloseLinkPort();
-    // A strict display: what it could not decode fails the test, unless the test expects it.
-    const std::string undecoded = display_ ? display_->Undecoded() : std::string();
-    display_.reset();
+    const std::string undecoded = EndWindowAndDisplay(window_, display_);
     QVERIFY2(undecoded.empty(), undecoded.c_str());
   }
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "VirtualDisplayFixture.h"
+#include "WindowDisplayTest.h"
 #include "WindowTestSupport.h"
 #include "serial/PortHandles.h"
 #include "support/LineTrace.h"
@@ -23,8 +24,7 @@ class LineTracePaneTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(folder_.isValid());
-    setenv("VISTREL_SYSFS_ROOT", folder_.path().toLocal8Bit().constData(), 1);
-    PrivateRuntimeDir();
+    UseOnlyVirtualPorts(folder_);
   }
   void init() {
     display_ = std::make_unique<TestDisplay>();
@@ -33,11 +33,7 @@ class LineTracePaneTest : public QObject {
     QVERIFY(window_->SelectPort(QString::fromStdString((*display_)->Name())));
   }
   void cleanup() {
-    window_.reset();
-    CloseCommandPort();
-    CloseLinkPort();
-    const std::string undecoded = display_ ? display_->Undecoded() : std::string();
-    display_.reset();
+    const std::string undecoded = EndWindowAndDisplay(window_, display_);
     QVERIFY2(undecoded.empty(), undecoded.c_str());
   }
 

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "VirtualDisplayFixture.h"
+#include "WindowDisplayTest.h"
 #include "WindowTestSupport.h"
 #include "serial/PortHandles.h"
 #include "window/PortDetection.h"
@@ -24,8 +25,7 @@ class PortDetectionTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(sysfs_.isValid());  // no system ports: only this program's virtual displays are listed
-    setenv("VISTREL_SYSFS_ROOT", sysfs_.path().toLocal8Bit().constData(), 1);
-    PrivateRuntimeDir();
+    UseOnlyVirtualPorts(sysfs_);
   }
   void cleanup() {
     window_.reset();

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "VirtualDisplayFixture.h"
+#include "WindowDisplayTest.h"
 #include "WindowTestSupport.h"
 #include "serial/PortDirectory.h"
 #include "serial/PortHandles.h"
@@ -29,9 +30,8 @@ class PortListWatcherTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(sysfs_.isValid());
-    setenv("VISTREL_SYSFS_ROOT", sysfs_.path().toLocal8Bit().constData(), 1);
+    UseOnlyVirtualPorts(sysfs_);
     fs::create_directories(fs::path(sysfs_.path().toStdString()) / "class/tty");
-    PrivateRuntimeDir();
   }
   void init() {
     first_ = std::make_unique<TestDisplay>();
