@@ -49,7 +49,7 @@ void TfrmVistrelMain::BuildPortBar(QWidget* client) {
   grp_Settings->setGeometry(9, 8, 840, 64);
   lab_SerialPort = MakeLabel("lab_SerialPort", "Serial Port:", grp_Settings);
   cbb_SerialPort = MakeList("cbb_SerialPort", grp_Settings);
-  cbb_SerialPort->setMinimumWidth(220);
+  cbb_SerialPort->setMinimumWidth(190);
   lab_BaudRate = MakeLabel("lab_BaudRate", "Baud Rate:", grp_Settings);
   cbb_BaudRate = MakeList("cbb_BaudRate", grp_Settings);
   cbb_BaudRate->setMinimumWidth(140);
@@ -57,7 +57,7 @@ void TfrmVistrelMain::BuildPortBar(QWidget* client) {
   row->setContentsMargins(16, 4, 16, 6);
   row->addWidget(lab_SerialPort);
   row->addWidget(cbb_SerialPort);
-  row->addSpacing(40);
+  row->addSpacing(24);
   row->addWidget(lab_BaudRate);
   row->addWidget(cbb_BaudRate);
   row->addStretch(1);

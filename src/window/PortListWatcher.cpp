@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,9 +68,13 @@ PortListWatcher::PortListWatcher(QComboBox& ports, QBoxLayout& row,
     : QObject(&ports), ports_(ports), note_(new QLabel), on_selected_(std::move(on_selected)) {
   note_->setObjectName(QStringLiteral("lbl_PortNote"));
   note_->setTextFormat(Qt::PlainText);
-  // A long hint is cut at the window's edge rather than widening the port bar; the tooltip holds
-  // all of it.
+  // The note takes what the port bar leaves, on up to two lines; a longer hint is cut at the
+  // window's edge rather than widening the port bar, and the tooltip holds all of it.
   note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  note_->setWordWrap(true);
+  QFont smaller = note_->font();
+  smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
+  note_->setFont(smaller);
   row.insertWidget(row.count() - 1, note_, 1);  // before the row's closing stretch
   ports_.setItemDelegate(new PortItemDelegate(&ports_));
   ports_.installEventFilter(this);
