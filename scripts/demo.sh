@@ -44,23 +44,27 @@ sleep 0.5
 echo "The virtual display now shows:"
 tail -n 4 "$runtime/vdisplay.log"
 
-# The second display, started while the window runs (stopped with the first one's folder).
+# The second display, started while the window runs (stopped with the first one's folder). Under
+# Xvfb the pictures are taken within a few seconds, so it starts sooner there: the port list's
+# picture, taken near the end, shows it.
+second_delay=4
+[ -z "${DISPLAY:-}" ] && second_delay=2
 second_pid=""
 stop_second_display() {
   [ -n "$second_pid" ] && kill "$second_pid" 2>/dev/null || true
   stop_virtual_display
 }
 trap stop_second_display EXIT
-( sleep 4; exec "$vdisplay" --name "${name}_2" >"$runtime/vdisplay2.log" 2>&1 ) &
+( sleep "$second_delay"; exec "$vdisplay" --name "${name}_2" >"$runtime/vdisplay2.log" 2>&1 ) &
 second_pid=$!
-echo "A second virtual display, ${name}_2, starts in 4 s: watch the port list."
+echo "A second virtual display, ${name}_2, starts in $second_delay s: watch the port list."
 
 if [ -z "${DISPLAY:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "demo: xvfb-run is missing (make deps)" >&2; exit 1; }
   mkdir -p "$shots_dir"
   timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$window" --port "$name" --screenshots "$shots_dir"
+    "$window" --port "$name" --baud "$rate" --screenshots "$shots_dir"
   echo "No display server: the window ran under Xvfb; pictures of its pages are in $shots_dir/"
 else
-  "$window" --port "$name"
+  "$window" --port "$name" --baud "$rate"
 fi

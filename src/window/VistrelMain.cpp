@@ -188,6 +188,14 @@ bool TfrmVistrelMain::SelectPort(const QString& name) {
   return true;
 }
 
+bool TfrmVistrelMain::SelectBaudRate(const QString& rate) {
+  const int index = cbb_BaudRate->findText(rate);
+  if (index < 0) return false;
+  cbb_BaudRate->setCurrentIndex(index);
+  cbb_BaudRateChange();
+  return true;
+}
+
 template <typename Sender, typename Signal>
 void TfrmVistrelMain::Wire(Sender* sender, Signal signal, void (TfrmVistrelMain::*handler)()) {
   connect(sender, signal, this, [this, handler] {

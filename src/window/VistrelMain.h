@@ -63,6 +63,8 @@ class TfrmVistrelMain : public QMainWindow {
   void btn_ExitClick();
   // Selects a listed port by name (the --port option); false when it is not listed.
   bool SelectPort(const QString& name);
+  // Selects a listed baud rate by its text (the --baud option); false when it is not listed.
+  bool SelectBaudRate(const QString& rate);
 
   // --- Progress, status and log (StatusAndLog.cpp) ---
   void StatusBar1DrawPanel(const QRect& rect);

@@ -1,8 +1,9 @@
 // The program entry: the application titled "Vistrel", the message box and file dialogs of the
 // window installed, the main window created and shown, the message loop run until it closes.
 //
-// Options: --port NAME selects that port when it is listed; --trace shows the line trace pane from
-// the start; --screenshots DIR saves a picture of every page into DIR and quits.
+// Options: --port NAME selects that port when it is listed; --baud RATE selects that baud rate
+// when the list holds it; --trace shows the line trace pane from the start; --screenshots DIR
+// saves a picture of every page into DIR and quits.
 
 #include <QCommandLineParser>
 #include <QScreen>
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption port_option(QStringLiteral("port"),
                                        QStringLiteral("Select the serial port NAME."),
                                        QStringLiteral("NAME"));
+  const QCommandLineOption baud_option(
+      QStringLiteral("baud"), QStringLiteral("Select the baud rate RATE (one the list holds)."),
+      QStringLiteral("RATE"));
   const QCommandLineOption screenshots_option(
       QStringLiteral("screenshots"),
       QStringLiteral("Save every page as a picture into DIR, then quit."), QStringLiteral("DIR"));
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
       QStringLiteral("trace"),
       QStringLiteral("Show the line trace pane (every exchange on the line) from the start."));
   options.addOption(port_option);
+  options.addOption(baud_option);
   options.addOption(trace_option);
   options.addOption(screenshots_option);
   options.process(app);
@@ -49,6 +54,10 @@ int main(int argc, char** argv) {
     if (options.isSet(port_option) && !window.SelectPort(options.value(port_option))) {
       std::fprintf(stderr, "vistrel: port %s is not listed\n",
                    qPrintable(options.value(port_option)));
+    }
+    if (options.isSet(baud_option) && !window.SelectBaudRate(options.value(baud_option))) {
+      std::fprintf(stderr, "vistrel: baud rate %s is not listed\n",
+                   qPrintable(options.value(baud_option)));
     }
     if (const QScreen* screen = window.screen()) {  // centred on the screen
       window.move(screen->availableGeometry().center() - window.rect().center());

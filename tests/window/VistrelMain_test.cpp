@@ -292,6 +292,11 @@ class VistrelMainTest : public QObject {
     QCOMPARE(ToQ(CurrentPortName), QStringLiteral("COM2"));
     QVERIFY(!window->SelectPort("COM7"));
     QCOMPARE(ToQ(CurrentPortName), QStringLiteral("COM2"));
+    QVERIFY(window->SelectBaudRate("38400"));
+    QCOMPARE(CurrentBaudRate, 38400);
+    QVERIFY(!window->SelectBaudRate("12345"));
+    QCOMPARE(CurrentBaudRate, 38400);
+    QCOMPARE(window->cbb_BaudRate->currentText(), QStringLiteral("38400"));
     QVERIFY(presenter_.boxes.empty());
   }
 
