@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 
+#include "RatioReporter.h"
 #include "protocol/CRC16.h"
 #include "support/untUtils.h"
 
@@ -100,53 +100,19 @@ void BM_Cat64MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_Cat64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Passes every result to the console and keeps the wall-clock and processor time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        const double n = static_cast<double>(run.iterations);
-        seconds_[run.benchmark_name()] = {run.real_accumulated_time / n,
-                                          run.cpu_accumulated_time / n};
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // Compute-bound pairs compare processor time; a pair that runs another program (cat) can only
-  // compare wall-clock time.
-  enum class Measure { kCpu, kReal };
-  void PrintRatio(const char* label, const std::string& ours, const std::string& reference,
-                  Measure measure) {
-    const auto a = seconds_.find(ours);
-    const auto b = seconds_.find(reference);
-    if (a == seconds_.end() || b == seconds_.end()) return;
-    const double mine = measure == Measure::kCpu ? a->second.cpu : a->second.real;
-    const double theirs = measure == Measure::kCpu ? b->second.cpu : b->second.real;
-    if (mine > 0) std::printf("%-46s %.2f\n", label, theirs / mine);
-  }
-
- private:
-  struct Seconds {
-    double real;
-    double cpu;
-  };
-  std::map<std::string, Seconds> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  vistrel::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nSpeed ratios (above 1: ours is faster)\n");
   reporter.PrintRatio("Crc16Of vs boost::crc_optimal (4 MiB, CPU):", "BM_Crc16Of",
-                      "BM_BoostCrcOptimal", RatioReporter::Measure::kCpu);
+                      "BM_BoostCrcOptimal", vistrel::bench::RatioReporter::Measure::kCpu);
   reporter.PrintRatio(
       "ReadFileBytes vs cat > /dev/null (64 MiB):", "BM_ReadFileBytes64MiB/real_time",
-      "BM_Cat64MiB/real_time", RatioReporter::Measure::kReal);
+      "BM_Cat64MiB/real_time", vistrel::bench::RatioReporter::Measure::kReal);
   benchmark::Shutdown();
   return 0;
 }

@@ -17,6 +17,7 @@ namespace {
 constexpr size_t kShortestMaskedSecret = 4;
 constexpr char kMaskedHex[] = "**";
 constexpr char kMaskedText = '*';
+constexpr char kHexDigits[] = "0123456789ABCDEF";  // as BytesToHex writes them
 
 struct TraceState {
   std::mutex mutex;  // one call into the sink at a time; attach waits for a running call
@@ -90,7 +91,8 @@ std::string BytesLine(const ByteString& bytes, const std::vector<bool>& secret) 
       text += kMaskedText;
       continue;
     }
-    hex += BytesToHex(ByteString(1, static_cast<char>(byte)));
+    hex += kHexDigits[byte >> 4];
+    hex += kHexDigits[byte & 0x0F];
     text += (byte >= 0x20 && byte < 0x7F) ? static_cast<char>(byte) : '.';
   }
   return hex + "  |" + text + "|";
@@ -162,19 +164,29 @@ void TraceProtocolLine(const WideText& line) {
 }
 
 std::string TraceTimeText(std::chrono::system_clock::time_point when) {
-  static std::mutex localtime_mutex;  // std::localtime shares one result between threads
+  // The time of day changes once a second, and the C library's local time looks at the time zone
+  // each time it is asked (a few microseconds, more than the rest of a line): it is asked once per
+  // second, under a lock since std::localtime shares one result between threads.
+  static std::mutex mutex;
+  static std::time_t cached_second = -1;
+  static char cached_text[16] = {};
   const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()) %
                   std::chrono::seconds(1);
-  char text[16] = {};
+  std::string text;
   {
-    std::lock_guard lock(localtime_mutex);
-    const std::tm* local = std::localtime(&seconds);
-    if (local != nullptr) std::strftime(text, sizeof text, "%H:%M:%S", local);
+    std::lock_guard lock(mutex);
+    if (seconds != cached_second) {
+      const std::tm* local = std::localtime(&seconds);
+      cached_text[0] = '\0';
+      if (local != nullptr) std::strftime(cached_text, sizeof cached_text, "%H:%M:%S", local);
+      cached_second = seconds;
+    }
+    text = cached_text;
   }
   char millis[8] = {};
   std::snprintf(millis, sizeof millis, ".%03d", static_cast<int>(ms.count()));
-  return std::string(text) + millis;
+  return text + millis;
 }
 
 }  // namespace vistrel

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -124,6 +126,27 @@ TEST_F(LineTraceTest, ADetachedSinkHearsNothingMore) {
   const std::string all = sink_.All();
   EXPECT_THAT(all, HasSubstr("|ONE|"));
   EXPECT_THAT(all, Not(HasSubstr("TWO")));
+}
+
+// The time of day is worked out once a second: lines within one second keep their milliseconds,
+// and a line of another second, earlier or later, gets its own time.
+TEST(LineTraceTimeTest, EachLineHasItsOwnTimeOfDay) {
+  ScopedEnv env;
+  env.Set("TZ", "UTC");
+  tzset();
+  using std::chrono::milliseconds;
+  const std::chrono::system_clock::time_point base{std::chrono::seconds(1700000000)};
+  const struct {
+    milliseconds after;
+    const char* text;
+  } cases[] = {
+      {milliseconds(0), "22:13:20.000"},        {milliseconds(250), "22:13:20.250"},
+      {milliseconds(1007), "22:13:21.007"},     {milliseconds(-3599001), "21:13:20.999"},
+      {milliseconds(86399999), "22:13:19.999"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TraceTimeText(base + c.after), c.text) << c.after.count() << " ms";
+  }
 }
 
 }  // namespace
