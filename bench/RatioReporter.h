@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,5 +44,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
   };
   std::map<std::string, Seconds> seconds_;
 };
+
+// A benchmark program's main: runs the benchmarks the command line selects, then prints the
+// heading and lets `ratios` print its lines from what was measured.
+inline int RunWithRatios(int argc, char** argv, const char* heading,
+                         const std::function<void(RatioReporter&)>& ratios) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%s\n", heading);
+  ratios(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace vistrel::bench

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,16 +102,13 @@ BENCHMARK(BM_Cat64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  vistrel::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nSpeed ratios (above 1: ours is faster)\n");
-  reporter.PrintRatio("Crc16Of vs boost::crc_optimal (4 MiB, CPU):", "BM_Crc16Of",
-                      "BM_BoostCrcOptimal", vistrel::bench::RatioReporter::Measure::kCpu);
-  reporter.PrintRatio(
-      "ReadFileBytes vs cat > /dev/null (64 MiB):", "BM_ReadFileBytes64MiB/real_time",
-      "BM_Cat64MiB/real_time", vistrel::bench::RatioReporter::Measure::kReal);
-  benchmark::Shutdown();
-  return 0;
+  using vistrel::bench::RatioReporter;
+  return vistrel::bench::RunWithRatios(
+      argc, argv, "Speed ratios (above 1: ours is faster)", [](RatioReporter& reporter) {
+        reporter.PrintRatio("Crc16Of vs boost::crc_optimal (4 MiB, CPU):", "BM_Crc16Of",
+                            "BM_BoostCrcOptimal", RatioReporter::Measure::kCpu);
+        reporter.PrintRatio(
+            "ReadFileBytes vs cat > /dev/null (64 MiB):", "BM_ReadFileBytes64MiB/real_time",
+            "BM_Cat64MiB/real_time", RatioReporter::Measure::kReal);
+      });
 }

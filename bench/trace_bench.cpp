@@ -6,8 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "RatioReporter.h"
 #include "support/LineTrace.h"
 
@@ -67,18 +65,14 @@ BENCHMARK(BM_TraceFeedAttached);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  vistrel::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  using Measure = vistrel::bench::RatioReporter::Measure;
-  std::printf(
-      "\nOne write() of a 72-byte frame to /dev/null costs as much as this many trace feeds "
-      "(CPU)\n");
-  reporter.PrintRatio("the trace feed, nothing attached:", "BM_TraceFeedDetached",
-                      "BM_WriteToDevNull", Measure::kCpu);
-  reporter.PrintRatio("the trace feed, a sink attached:", "BM_TraceFeedAttached",
-                      "BM_WriteToDevNull", Measure::kCpu);
-  benchmark::Shutdown();
-  return 0;
+  using vistrel::bench::RatioReporter;
+  return vistrel::bench::RunWithRatios(
+      argc, argv,
+      "One write() of a 72-byte frame to /dev/null costs as much as this many trace feeds (CPU)",
+      [](RatioReporter& reporter) {
+        reporter.PrintRatio("the trace feed, nothing attached:", "BM_TraceFeedDetached",
+                            "BM_WriteToDevNull", RatioReporter::Measure::kCpu);
+        reporter.PrintRatio("the trace feed, a sink attached:", "BM_TraceFeedAttached",
+                            "BM_WriteToDevNull", RatioReporter::Measure::kCpu);
+      });
 }
