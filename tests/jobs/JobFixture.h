@@ -1,6 +1,6 @@
 #pragma once
-// A download job against a virtual display on a pty, in real time: the display, the job, its test
-// host and the message boxes, and files to download.
+// A download job against the strict test display on a pty, in real time: the display, the job,
+// its test host and the message boxes, and files to download.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,7 @@
 #include <string>
 
 #include "JobTestHost.h"
-#include "ProtocolHandlers.h"
-#include "VirtualDisplay.h"
+#include "VirtualDisplayFixture.h"
 #include "catalogue/FlashCatalogue.h"
 #include "serial/PortHandles.h"
 #include "support/untPublic.h"
@@ -30,29 +29,29 @@ inline ByteString FileContent(size_t size, int seed) {
 
 class DownloadJobFixture : public ::testing::Test {
  protected:
+  // A fresh display (the one before goes first, its strictness checked).
   void StartDisplay(const vdisplay::Faults& faults = {}, int flash_write_ms = 0) {
     static int counter = 0;
-    if (display_) {
-      display_->Stop();
-      if (!undecoded_expected_) {
-        EXPECT_EQ(vdisplay::UndecodedText(display_->State()), "");
-      }
-    }
+    display_ = nullptr;
+    strict_display_.reset();
     vdisplay::VirtualDisplayOptions options;
     options.name = "VJOB" + std::to_string(getpid()) + "_" + std::to_string(++counter);
     options.baud_rate = kOperatorBaud;
     options.faults = faults;
     options.flash_write_ms = flash_write_ms;
-    display_ = std::make_unique<vdisplay::VirtualDisplay>(options);
-    vdisplay::AddProtocolHandlers(*display_, options);
-    std::string error;
-    ASSERT_TRUE(display_->Start(error)) << error;
+    strict_display_ = std::make_unique<testing::TestDisplay>(options);
+    ASSERT_TRUE(strict_display_->started()) << strict_display_->error();
+    if (undecoded_expected_) strict_display_->ExpectUndecodedBytes();
+    display_ = &**strict_display_;
     CurrentPortName = Utf8ToWide(display_->PortPath());
     CurrentBaudRate = kOperatorBaud;
   }
 
-  // The test sends bytes the display cannot decode on purpose.
-  void ExpectUndecodedBytes() { undecoded_expected_ = true; }
+  // The test sends bytes the display cannot decode on purpose (to every display it starts).
+  void ExpectUndecodedBytes() {
+    undecoded_expected_ = true;
+    if (strict_display_) strict_display_->ExpectUndecodedBytes();
+  }
 
   void MakeJob(DownloadJobOptions options = {}) {
     job_ = std::make_unique<DownloadJob>(host_, std::move(options));
@@ -62,13 +61,8 @@ class DownloadJobFixture : public ::testing::Test {
   void TearDown() override {
     job_.reset();
     CloseLinkPort();
-    if (display_) {
-      display_->Stop();
-      // A strict display: what it could not decode fails the test, unless the test expects it.
-      if (!undecoded_expected_) {
-        EXPECT_EQ(vdisplay::UndecodedText(display_->State()), "");
-      }
-    }
+    display_ = nullptr;
+    strict_display_.reset();
     for (const auto& path : files_) std::filesystem::remove(path);
   }
 
@@ -100,7 +94,8 @@ class DownloadJobFixture : public ::testing::Test {
         std::chrono::milliseconds(2000));
   }
 
-  std::unique_ptr<vdisplay::VirtualDisplay> display_;
+  std::unique_ptr<testing::TestDisplay> strict_display_;
+  vdisplay::VirtualDisplay* display_ = nullptr;  // the strict display's own
   JobTestHost host_;
   MessageRecorder boxes_;
   std::unique_ptr<DownloadJob> job_;

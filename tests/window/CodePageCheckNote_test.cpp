@@ -25,10 +25,7 @@ class CodePageCheckNoteTest : public QObject {
     QVERIFY(sysfs_.isValid());
     UseOnlyVirtualPorts(sysfs_);
   }
-  void cleanup() {
-    const std::string undecoded = EndWindowAndDisplay(window_, display_);
-    QVERIFY2(undecoded.empty(), undecoded.c_str());
-  }
+  void cleanup() { EndWindowAndDisplay(window_, display_); }
 
   void noteNamesTheCharactersThePageLacks_data() {
     QTest::addColumn<QString>("field");
@@ -108,5 +105,5 @@ class CodePageCheckNoteTest : public QObject {
 
 }  // namespace vistrel::testing
 
-VISTREL_WINDOW_TEST_MAIN(vistrel::testing::CodePageCheckNoteTest)
+VISTREL_WINDOW_DISPLAY_TEST_MAIN(vistrel::testing::CodePageCheckNoteTest)
 #include "CodePageCheckNote_test.moc"

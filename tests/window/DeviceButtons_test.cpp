@@ -80,10 +80,7 @@ class DeviceButtonsTest : public QObject {
     UseOnlyVirtualPorts(sysfs_);
   }
   void init() { presenter_.boxes.clear(); }
-  void cleanup() {
-    const std::string undecoded = EndWindowAndDisplay(window_, display_);
-    QVERIFY2(undecoded.empty(), undecoded.c_str());
-  }
+  void cleanup() { EndWindowAndDisplay(window_, display_); }
 
   void settingButtonsSendTheirBytes_data() {
     QTest::addColumn<QString>("button");
@@ -584,5 +581,5 @@ class DeviceButtonsTest : public QObject {
 
 }  // namespace vistrel::testing
 
-VISTREL_WINDOW_TEST_MAIN(vistrel::testing::DeviceButtonsTest)
+VISTREL_WINDOW_DISPLAY_TEST_MAIN(vistrel::testing::DeviceButtonsTest)
 #include "DeviceButtons_test.moc"

@@ -104,10 +104,7 @@ class DownloadPageTest : public QObject {
     dialogs_.paths.clear();
     dialogs_.open_requests.clear();
   }
-  void cleanup() {
-    const std::string undecoded = EndWindowAndDisplay(window_, display_);
-    QVERIFY2(undecoded.empty(), undecoded.c_str());
-  }
+  void cleanup() { EndWindowAndDisplay(window_, display_); }
 
   // --- Choosing a row and a file ---
 
@@ -615,5 +612,5 @@ class DownloadPageTest : public QObject {
 
 }  // namespace vistrel::testing
 
-VISTREL_WINDOW_TEST_MAIN(vistrel::testing::DownloadPageTest)
+VISTREL_WINDOW_DISPLAY_TEST_MAIN(vistrel::testing::DownloadPageTest)
 #include "DownloadPage_test.moc"

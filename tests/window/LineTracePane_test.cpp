@@ -32,10 +32,7 @@ class LineTracePaneTest : public QObject {
     window_ = MakeWindow(dialogs_);
     QVERIFY(window_->SelectPort(QString::fromStdString((*display_)->Name())));
   }
-  void cleanup() {
-    const std::string undecoded = EndWindowAndDisplay(window_, display_);
-    QVERIFY2(undecoded.empty(), undecoded.c_str());
-  }
+  void cleanup() { EndWindowAndDisplay(window_, display_); }
 
   void hiddenPaneTracesNothing() {
     LineTracePane& pane = window_->TracePane();
@@ -99,5 +96,5 @@ class LineTracePaneTest : public QObject {
 
 }  // namespace vistrel::testing
 
-VISTREL_WINDOW_TEST_MAIN(vistrel::testing::LineTracePaneTest)
+VISTREL_WINDOW_DISPLAY_TEST_MAIN(vistrel::testing::LineTracePaneTest)
 #include "LineTracePane_test.moc"

@@ -131,5 +131,5 @@ class PortDetectionTest : public QObject {
 
 }  // namespace vistrel::testing
 
-VISTREL_WINDOW_TEST_MAIN(vistrel::testing::PortDetectionTest)
+VISTREL_WINDOW_DISPLAY_TEST_MAIN(vistrel::testing::PortDetectionTest)
 #include "PortDetection_test.moc"

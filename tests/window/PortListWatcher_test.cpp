@@ -130,5 +130,5 @@ class PortListWatcherTest : public QObject {
 
 }  // namespace vistrel::testing
 
-VISTREL_WINDOW_TEST_MAIN(vistrel::testing::PortListWatcherTest)
+VISTREL_WINDOW_DISPLAY_TEST_MAIN(vistrel::testing::PortListWatcherTest)
 #include "PortListWatcher_test.moc"

@@ -110,14 +110,20 @@ inline void ChooseText(QComboBox* list, const QString& text) {
   list->setCurrentIndex(index);
 }
 
+// Runs the test class inside the program's application object.
+template <typename TestClass>
+int RunWindowTests(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("VISTREL_ANSI_CODEPAGE", "1252", 1);
+  VistrelApplication app(argc, argv);
+  TestClass test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 }  // namespace vistrel::testing
 
 // The test program's main: the program's application object, then the test class.
-#define VISTREL_WINDOW_TEST_MAIN(TestClass)      \
-  int main(int argc, char** argv) {              \
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);   \
-    setenv("VISTREL_ANSI_CODEPAGE", "1252", 1);  \
-    vistrel::VistrelApplication app(argc, argv); \
-    TestClass test;                              \
-    return QTest::qExec(&test, argc, argv);      \
+#define VISTREL_WINDOW_TEST_MAIN(TestClass)                         \
+  int main(int argc, char** argv) {                                 \
+    return vistrel::testing::RunWindowTests<TestClass>(argc, argv); \
   }

@@ -1,5 +1,8 @@
 #pragma once
-// A virtual display for tests (header only; the test links GoogleTest and vistrel_vdisplay).
+// The one strict virtual display of the tests (header only; the test links GoogleTest and
+// vistrel_vdisplay). Every test that talks to a display talks to a TestDisplay, so the display's
+// strictness is checked in one place: bytes it could not decode fail the running test when the
+// display goes.
 //
 // Each test program advertises its displays in a runtime folder of its own (XDG_RUNTIME_DIR is
 // pointed at a fresh temporary folder, once), and each display gets a name of its own, so tests
@@ -15,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "ProtocolHandlers.h"
@@ -41,6 +45,14 @@ inline std::string UniqueDisplayName(const std::string& stem = "TEST") {
   return stem + "_" + std::to_string(getpid()) + "_" + std::to_string(++next);
 }
 
+// How a strict display's complaint fails the running test: GoogleTest's failure unless the test
+// program names another (a Qt Test program, WindowDisplayTest.h).
+using UndecodedReport = std::function<void(const std::string& complaint)>;
+inline UndecodedReport& UndecodedBytesReport() {
+  static UndecodedReport report = [](const std::string& complaint) { ADD_FAILURE() << complaint; };
+  return report;
+}
+
 // A started virtual display; stopped with the object. It is strict: bytes it could not decode
 // (a command it does not know, garbage, a command left incomplete) fail the running test when the
 // display goes, unless the test said it expects them (fault and garbage tests).
@@ -54,11 +66,10 @@ class TestDisplay {
   }
   ~TestDisplay() {
     display_.Stop();
-    // A test program of another framework (Qt Test) checks Undecoded() itself.
     const std::string undecoded = Undecoded();
-    if (!undecoded.empty() && ::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
-      ADD_FAILURE() << "the virtual display " << display_.Name() << " could not decode:\n"
-                    << undecoded;
+    if (!undecoded.empty()) {
+      UndecodedBytesReport()("the virtual display " + display_.Name() + " could not decode:\n" +
+                             undecoded);
     }
   }
 
