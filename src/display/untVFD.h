@@ -1,7 +1,8 @@
 #pragma once
 // The display's one-shot commands: short byte strings that need no answer and no handshake. Each
 // is an exchange of its own on CommandPort: open if needed, write, close, report. The message is
-// "OK" on success, otherwise the open or write failure text.
+// "OK" on success, otherwise the open or write failure text. Their bytes are the rows of the
+// one-shot table (OneShotCommands.h).
 
 #include <cstdint>
 

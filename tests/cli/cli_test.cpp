@@ -20,6 +20,7 @@
 #include "ByteLiterals.h"
 #include "VirtualDisplayFixture.h"
 #include "cli/CliRunner.h"
+#include "display/OneShotCommands.h"
 #include "serial/untComm.h"
 #include "support/VistrelConfig.h"
 #include "support/untPublic.h"
@@ -229,30 +230,50 @@ TEST(CliHelpTest, HelpGoesToStandardOutputWithTheExitCodesAndExitsZero) {
   }
 }
 
+// The commands a --help lists under "Commands:", each on a line of its own (two blanks in front).
+std::vector<std::string> CommandsListedIn(const std::string& help) {
+  std::vector<std::string> commands;
+  std::istringstream lines(help);
+  std::string line;
+  bool in_commands = false;
+  while (std::getline(lines, line)) {
+    if (line == "Commands:") {
+      in_commands = true;
+    } else if (in_commands && line.empty()) {
+      break;
+    } else if (in_commands && line.starts_with("  ") && line.size() > 2 && line[2] != ' ') {
+      commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+  }
+  return commands;
+}
+
+// The tool's commands as its own help lists them, those under a command ("settings show")
+// included: the command list the tool builds its help from.
+std::vector<std::vector<std::string>> CommandsOfTheTool(
+    const std::vector<std::string>& under = {}) {
+  std::vector<std::string> args = under;
+  args.push_back("--help");
+  std::vector<std::vector<std::string>> commands;
+  for (const std::string& name : CommandsListedIn(RunCli(args).out)) {
+    std::vector<std::string> command = under;
+    command.push_back(name);
+    const auto inner = CommandsOfTheTool(command);
+    if (inner.empty()) {
+      commands.push_back(command);
+    } else {
+      commands.insert(commands.end(), inner.begin(), inner.end());
+    }
+  }
+  return commands;
+}
+
 // Every command has help of its own: its usage line and examples, on standard output.
 TEST(CliHelpTest, EveryCommandHasItsOwnHelpWithExamples) {
-  const std::vector<std::vector<std::string>> commands = {{"ports"},
-                                                          {"text"},
-                                                          {"clear"},
-                                                          {"restart"},
-                                                          {"brightness"},
-                                                          {"interchar"},
-                                                          {"codepage"},
-                                                          {"raw"},
-                                                          {"range"},
-                                                          {"handshake"},
-                                                          {"model"},
-                                                          {"set-command-mode"},
-                                                          {"set-baud"},
-                                                          {"set-welcome"},
-                                                          {"set-brightness"},
-                                                          {"format"},
-                                                          {"settings", "default"},
-                                                          {"settings", "show"},
-                                                          {"settings", "write"},
-                                                          {"apply"},
-                                                          {"download"},
-                                                          {"download-fonts"}};
+  const std::vector<std::vector<std::string>> commands = CommandsOfTheTool();
+  // A command under another, and the one the hand-kept list of old missed.
+  ASSERT_THAT(commands, ::testing::Contains(std::vector<std::string>{"settings", "show"}));
+  ASSERT_THAT(commands, ::testing::Contains(std::vector<std::string>{"detect"}));
   for (std::vector<std::string> args : commands) {
     std::string name;
     for (const auto& word : args) name += (name.empty() ? "" : " ") + word;
@@ -263,6 +284,18 @@ TEST(CliHelpTest, EveryCommandHasItsOwnHelpWithExamples) {
                 ::testing::HasSubstr("usage: vistrel-cli [--port NAME] [--baud RATE] " + name))
         << name;
     EXPECT_THAT(run.out, ::testing::HasSubstr("examples:\n  vistrel-cli")) << name;
+  }
+}
+
+// The one-shot table's commands are the tool's: each form's command, and its switch.
+TEST(CliHelpTest, EveryOneShotFormIsACommandOfTheTool) {
+  const std::vector<std::vector<std::string>> commands = CommandsOfTheTool();
+  for (const OneShotCommand& form : kOneShotCommands) {
+    const std::vector<std::string> command{std::string(form.cli_command)};
+    ASSERT_THAT(commands, ::testing::Contains(command)) << form.name;
+    if (form.cli_switch.empty()) continue;
+    EXPECT_THAT(RunCli({command[0], "--help"}).out, ::testing::HasSubstr(form.cli_switch))
+        << form.name;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "VirtualDisplayFixture.h"
 #include "WindowDisplayTest.h"
 #include "WindowTestSupport.h"
+#include "display/OneShotCommands.h"
 #include "serial/PortHandles.h"
 #include "support/VistrelConfig.h"
 #include "support/clock.h"
@@ -153,6 +154,35 @@ class DeviceButtonsTest : public QObject {
       QCOMPARE(presenter_.boxes[0].text, message);
       QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconInformation});
     }
+  }
+
+  // Every form of the one-shot table that names a window button is sent by it: the button puts
+  // the form's leading bytes on the line (the form chosen as the page chooses it: Position at
+  // for a text at a position).
+  void everyOneShotFormWithAButtonIsSentByIt_data() {
+    QTest::addColumn<int>("form");
+    for (const OneShotCommand& row : kOneShotCommands) {
+      if (!row.window_button.empty()) QTest::newRow(row.name.data()) << static_cast<int>(row.id);
+    }
+  }
+  void everyOneShotFormWithAButtonIsSentByIt() {
+    QFETCH(int, form);
+    const OneShotCommand& row = kOneShotCommands[static_cast<size_t>(form)];
+    StartDisplayAndWindow();
+    if (row.argument == OneShotArgument::kPositionText) Prepare("position");
+    const QString name = QString::fromLatin1(row.window_button.data(),
+                                             static_cast<qsizetype>(row.window_button.size()));
+    auto* button = window_->findChild<QPushButton*>(name);
+    QVERIFY2(button != nullptr, qPrintable(name));
+    Click(button);
+    const std::string leading(row.leading);
+    const bool sent = (*display_)->WaitFor(
+        [&leading](const vdisplay::DisplayState& state) {
+          const ByteString received = vdisplay::ReceivedBytes(state);
+          return !received.empty() && received.find(leading) != std::string::npos;
+        },
+        3s);
+    QVERIFY2(sent, Bytes(ReceivedBytes()).toHex().constData());
   }
 
   void baudRateSettingKeepsThePortBarRate() {

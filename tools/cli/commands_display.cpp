@@ -1,6 +1,8 @@
-// The one-shot display commands and the port list.
+// The port list and the display's one-shot commands: a command for each command of the one-shot
+// table (display/OneShotCommands.h), its second forms as switches, and the range tests.
 
-#include <array>
+#include <algorithm>
+#include <deque>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -11,6 +13,7 @@
 #include "CliArgs.h"
 #include "CliCommand.h"
 #include "catalogue/untDefine.h"
+#include "display/OneShotCommands.h"
 #include "display/RangeTests.h"
 #include "display/untVFD.h"
 #include "serial/untComm.h"
@@ -47,22 +50,163 @@ int WindowsCodePageOf(const std::string& name) {
   return CodePages.front().CodePageName;
 }
 
-struct TextArgs {
+// What a one-shot command was given on its command line.
+struct OneShotArgs {
   std::string text;
   std::vector<int> at;  // ROW COLUMN, or empty
   std::string code_page = "CP437";
+  int number = 0;
+  std::string hex;
+  std::deque<bool> switched;  // per second form: its switch was given
 };
 
-int RunText(const TextArgs& args) {
-  const WideText text = Utf8ToWide(args.text);
-  const int windows_code_page = WindowsCodePageOf(args.code_page);
-  WarnNotInCodePage(text, windows_code_page, args.code_page);
-  const ByteString bytes = WideToCodePage(text, windows_code_page);
+// A command of the one-shot table: its own form and its second forms (chosen by a switch).
+struct OneShotForms {
+  const OneShotCommand* own = nullptr;
+  std::vector<const OneShotCommand*> second;
+};
+
+// The form the command line chose: the first second form whose switch was given, else its own.
+const OneShotCommand& ChosenForm(const OneShotForms& forms, const OneShotArgs& args) {
+  for (size_t i = 0; i < forms.second.size(); ++i) {
+    const bool given = forms.second[i]->argument == OneShotArgument::kPositionText
+                           ? !args.at.empty()
+                           : args.switched[i];
+    if (given) return *forms.second[i];
+  }
+  return *forms.own;
+}
+
+int RunOneShot(const OneShotForms& forms, const OneShotArgs& args) {
+  const OneShotCommand& form = ChosenForm(forms, args);
+  OneShotValues values;
+  values.number = args.number;
+  if (form.argument == OneShotArgument::kText || form.argument == OneShotArgument::kPositionText) {
+    const WideText text = Utf8ToWide(args.text);
+    const int windows_code_page = WindowsCodePageOf(args.code_page);
+    WarnNotInCodePage(text, windows_code_page, args.code_page);
+    values.bytes = WideToCodePage(text, windows_code_page);
+    if (!args.at.empty()) {
+      values.row = args.at[0];
+      values.column = args.at[1];
+    }
+  } else if (form.argument == OneShotArgument::kBytes) {
+    values.bytes = HexToBytes(args.hex);
+  }
   WideText message;
-  const bool ok = args.at.empty() ? DisplayText(bytes, message)
-                                  : DisplayTextAt(static_cast<uint8_t>(args.at[0]),
-                                                  static_cast<uint8_t>(args.at[1]), bytes, message);
-  return Report(ok, message);
+  return Report(SendOneShot(form.id, values, message), message);
+}
+
+// The argument's name in the usage line; empty for a form without one.
+std::string ArgumentName(OneShotArgument argument) {
+  switch (argument) {
+    case OneShotArgument::kNumber:
+      return "NUMBER";
+    case OneShotArgument::kLevel:
+      return "LEVEL";
+    case OneShotArgument::kText:
+      return "TEXT";
+    case OneShotArgument::kBytes:
+      return "HEX";
+    case OneShotArgument::kNone:
+    case OneShotArgument::kPositionText:
+      break;
+  }
+  return "";
+}
+
+// "codepage [--esc] [--] NUMBER": the switches, then the argument (after "--" when switches may
+// come before it).
+std::string UsageOf(const OneShotForms& forms) {
+  std::string usage(forms.own->cli_command);
+  for (const OneShotCommand* form : forms.second) {
+    usage += " [" + std::string(form->cli_switch) +
+             (form->argument == OneShotArgument::kPositionText ? " ROW COLUMN]" : "]");
+  }
+  if (forms.own->argument == OneShotArgument::kText) usage += " [--codepage NAME]";
+  const std::string argument = ArgumentName(forms.own->argument);
+  if (!argument.empty()) usage += (forms.second.empty() ? " " : " [--] ") + argument;
+  return usage;
+}
+
+std::string ExamplesOf(const OneShotCommand& own) {
+  std::string examples;
+  std::string_view lines = own.cli_examples;
+  while (!lines.empty()) {
+    const size_t end = std::min(lines.find('\n'), lines.size());
+    examples += "  vistrel-cli --port COM3 " + std::string(lines.substr(0, end)) + "\n";
+    lines.remove_prefix(std::min(end + 1, lines.size()));
+  }
+  return examples;
+}
+
+// The command's argument as the command line takes it.
+void AddArgument(CLI::App& command, const OneShotCommand& own, OneShotArgs& args) {
+  const std::string help(own.cli_argument);
+  switch (own.argument) {
+    case OneShotArgument::kNumber:
+    case OneShotArgument::kLevel:
+      command.add_option(ArgumentName(own.argument), args.number, help)
+          ->required()
+          ->transform(NumberIn(own.minimum, own.maximum));
+      break;
+    case OneShotArgument::kText:
+      command.add_option("TEXT", args.text, help)->required();
+      break;
+    case OneShotArgument::kBytes:
+      command.add_option("HEX", args.hex, help)->required()->check(HexBytes());
+      break;
+    case OneShotArgument::kNone:
+    case OneShotArgument::kPositionText:
+      break;
+  }
+}
+
+void AddSwitch(CLI::App& command, const OneShotCommand& form, OneShotArgs& args, size_t index) {
+  const std::string name(form.cli_switch);
+  const std::string help(form.cli_help);
+  if (form.argument == OneShotArgument::kPositionText) {
+    command.add_option(name, args.at, help)
+        ->expected(2)
+        ->type_name("ROW COLUMN")
+        ->transform(NumberIn(1, kTextRows).application_index(0))
+        ->transform(NumberIn(1, kTextColumns).application_index(1));
+  } else {
+    command.add_flag(name, args.switched[index], help);
+  }
+}
+
+void AddOneShotCommand(CommandTable& table, const OneShotForms& forms) {
+  auto args = std::make_shared<OneShotArgs>();
+  args->switched.assign(forms.second.size(), false);
+  const OneShotCommand& own = *forms.own;
+  CLI::App& command = table.Add(std::string(own.cli_command), std::string(own.cli_help),
+                                {UsageOf(forms), ExamplesOf(own)},
+                                [forms, args] { return RunOneShot(forms, *args); });
+  AddArgument(command, own, *args);
+  for (size_t i = 0; i < forms.second.size(); ++i) AddSwitch(command, *forms.second[i], *args, i);
+  if (own.argument == OneShotArgument::kText) {
+    command
+        .add_option("--codepage", args->code_page, "the display's code page (CP437 unless given)")
+        ->type_name("NAME")
+        ->transform(OneOf(CodePageNames(), "code page"));
+  }
+}
+
+// The one-shot table's commands in its order, each with its second forms.
+std::vector<OneShotForms> OneShotCommandsOfTable() {
+  std::vector<OneShotForms> commands;
+  for (const OneShotCommand& row : kOneShotCommands) {
+    auto same = std::find_if(commands.begin(), commands.end(), [&row](const OneShotForms& forms) {
+      return forms.own->cli_command == row.cli_command;
+    });
+    if (row.cli_switch.empty()) {
+      commands.push_back({&row, {}});
+    } else if (same != commands.end()) {
+      same->second.push_back(&row);
+    }
+  }
+  return commands;
 }
 
 std::vector<std::string> RangeStarts() {
@@ -79,47 +223,6 @@ int RunRange(const std::string& start) {
   return Report(SendRawBytes(HexToBytes(ByteString(test->hex)), message), message);
 }
 
-// interchar and codepage: NUMBER [--esc], mode 1 or the Esc/POS form.
-void AddNumbered(CommandTable& table, const char* name, const char* description,
-                 const char* examples,
-                 bool (*send)(uint8_t number, uint8_t mode, WideText& message)) {
-  struct Args {
-    int number = 0;
-    bool esc = false;
-  };
-  auto args = std::make_shared<Args>();
-  CLI::App& command = table.Add(
-      name, description, {std::string(name) + " [--esc] [--] NUMBER", examples}, [args, send] {
-        WideText message;
-        return Report(send(static_cast<uint8_t>(args->number), args->esc ? 0 : 1, message),
-                      message);
-      });
-  command.add_option("NUMBER", args->number, "the display's number, 0 to 255 (or hex with 0x)")
-      ->required()
-      ->transform(NumberIn(0, 255));
-  command.add_flag("--esc", args->esc, "send the Esc/POS form instead");
-}
-
-void AddTextCommand(CommandTable& table) {
-  auto args = std::make_shared<TextArgs>();
-  CLI::App& command =
-      table.Add("text", "show a text (UTF-8, converted to the code page, default CP437)",
-                {"text [--at ROW COLUMN] [--codepage NAME] [--] TEXT",
-                 "  vistrel-cli --port COM3 text \"HELLO\"\n"
-                 "  vistrel-cli --port COM3 text --at 2 5 --codepage WCP1252 \"Price 10\"\n"
-                 "  vistrel-cli --port COM3 text -- --at      (a text that begins with -)\n"},
-                [args] { return RunText(*args); });
-  command.add_option("TEXT", args->text, "at most its first 40 bytes are shown")->required();
-  command.add_option("--at", args->at, "row 1 or 2, column 1 to 20")
-      ->expected(2)
-      ->type_name("ROW COLUMN")
-      ->transform(NumberIn(1, 2).application_index(0))
-      ->transform(NumberIn(1, 20).application_index(1));
-  command.add_option("--codepage", args->code_page, "the display's code page (CP437 unless given)")
-      ->type_name("NAME")
-      ->transform(OneOf(CodePageNames(), "code page"));
-}
-
 }  // namespace
 
 void AddDisplayCommands(CommandTable& table) {
@@ -130,55 +233,7 @@ void AddDisplayCommands(CommandTable& table) {
            [ports_json] { return RunPorts(*ports_json); })
       .add_flag("--json", *ports_json, "print {\"ports\": [names]} instead");
 
-  AddTextCommand(table);
-
-  auto line = std::make_shared<bool>(false);
-  table
-      .Add("clear", "clear the display (0C), or with --line the current line (18)",
-           {"clear [--line]", "  vistrel-cli --port COM3 clear\n"},
-           [line] {
-             WideText message;
-             return Report(ClearDisplay(*line ? 1 : 0, message), message);
-           })
-      .add_flag("--line", *line, "clear the current line only");
-
-  table.Add("restart", "restart the display", {"restart", "  vistrel-cli --port COM3 restart\n"},
-            [] {
-              WideText message;
-              return Report(RestartDisplay(message), message);
-            });
-
-  auto level = std::make_shared<int>(0);
-  table
-      .Add("brightness", "set the brightness, 1 to 4 (no handshake)",
-           {"brightness LEVEL", "  vistrel-cli --port COM3 brightness 4\n"},
-           [level] {
-             WideText message;
-             return Report(SetBrightness(static_cast<uint8_t>(*level), message), message);
-           })
-      .add_option("LEVEL", *level, "1 (20%) to 4 (100%)")
-      ->required()
-      ->transform(NumberIn(1, 4));
-
-  AddNumbered(
-      table, "interchar", "select the international character set (02 05, or 1B 52)",
-      "  vistrel-cli --port COM3 interchar 2\n  vistrel-cli --port COM3 interchar 2 --esc\n",
-      SetInterChar);
-  AddNumbered(table, "codepage", "select the code page (02 06, or 1B 74)",
-              "  vistrel-cli --port COM3 codepage 19\n  vistrel-cli --port COM3 codepage 0x13\n",
-              SetCodePage);
-
-  auto hex = std::make_shared<std::string>();
-  table
-      .Add("raw", "send the bytes given in hexadecimal",
-           {"raw HEX", "  vistrel-cli --port COM3 raw 1B40\n"},
-           [hex] {
-             WideText message;
-             return Report(SendRawBytes(HexToBytes(*hex), message), message);
-           })
-      .add_option("HEX", *hex, "two hexadecimal digits a byte")
-      ->required()
-      ->check(HexBytes());
+  for (const OneShotForms& forms : OneShotCommandsOfTable()) AddOneShotCommand(table, forms);
 
   auto start = std::make_shared<std::string>();
   table
