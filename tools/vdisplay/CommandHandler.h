@@ -38,6 +38,9 @@ class DisplayLink {
   // Keeps the line quiet for ms once what is queued has gone out (a display busy between two
   // pieces of a frame). A link without a line of its own (a test's recorder) ignores it.
   virtual void HoldQuiet(int /*ms*/) {}
+  // Sends bytes once delay_ms have passed, without holding the line meanwhile (a display that
+  // repeats an answer late). A link without a line of its own sends them at once.
+  virtual void SendLater(const ByteString& bytes, int /*delay_ms*/) { Send(bytes); }
   // True when no further byte has arrived for a short while (the end of a command that carries
   // no terminator, such as the decimal digits after 02 43).
   virtual bool LineIdle() const = 0;

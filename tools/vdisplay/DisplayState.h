@@ -41,7 +41,10 @@ struct Faults {
                                // the line quiet between them for kSplitFrameGapMs
   bool completion_after_request = false;  // send download complete in one write behind a repeat
                                           // of the last block request
-  ByteString babble;  // bytes sent before the handshake answer: a line with garbage on it
+  ByteString babble;            // bytes sent before the handshake answer: a line with garbage on it
+  int late_completion_ms = 0;   // send each download complete again this many ms later (0: never)
+  bool ask_same_block = false;  // store the first block, then keep asking for the second
+  bool ask_two_blocks = false;  // answer every block frame by asking for the other of blocks 0, 1
 };
 
 struct DisplayState {

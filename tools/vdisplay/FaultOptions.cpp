@@ -1,6 +1,7 @@
 #include "FaultOptions.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "support/untPublic.h"
 
@@ -16,9 +17,22 @@ FaultParse ParseFaultOption(const std::vector<std::string>& args, size_t& at, Fa
     ++at;
     return FaultParse::kTaken;
   }
+  const char* value_kind = row->number != nullptr ? " takes a number" : " takes hex digits";
   if (at + 1 >= args.size()) {
-    problem = std::string(row->option) + " takes hex digits";
+    problem = std::string(row->option) + value_kind;
     return FaultParse::kBadValue;
+  }
+  if (row->number != nullptr) {
+    const std::string& text = args[at + 1];
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < 0) {
+      problem = std::string(row->option) + value_kind + ", not " + text;
+      return FaultParse::kBadValue;
+    }
+    faults.*(row->number) = value;
+    at += 2;
+    return FaultParse::kTaken;
   }
   try {
     faults.*(row->bytes) = HexToBytes(args[at + 1]);
@@ -35,6 +49,7 @@ std::string FaultOptionsHelp() {
   for (const FaultOption& row : kFaultOptions) {
     std::string name(row.option);
     if (row.bytes != nullptr) name += " HEX";
+    if (row.number != nullptr) name += " MS";
     name.resize(std::max<size_t>(name.size() + 2, 29), ' ');
     help += "  " + name + std::string(row.help) + "\n";
   }

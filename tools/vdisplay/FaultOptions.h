@@ -16,7 +16,8 @@ struct FaultOption {
   std::string_view option;              // "--wrong-crc"
   std::string_view help;                // one line
   bool Faults::*flag = nullptr;         // a switch, or
-  ByteString Faults::*bytes = nullptr;  // a value given as hex digits
+  ByteString Faults::*bytes = nullptr;  // a value given as hex digits, or
+  int Faults::*number = nullptr;        // a value given as a decimal number (0 or more)
 };
 
 // Every fault option, in the order --help shows them.
@@ -38,6 +39,12 @@ inline constexpr auto kFaultOptions = std::to_array<FaultOption>({
     {"--completion-after-request",
      "send download complete in one write behind a repeat of the last request",
      &Faults::completion_after_request},
+    {"--late-completion", "send each download complete again MS milliseconds later", nullptr,
+     nullptr, &Faults::late_completion_ms},
+    {"--ask-same-block", "store the first block, then keep asking for the second",
+     &Faults::ask_same_block},
+    {"--ask-two-blocks", "answer every block frame by asking for the other of the first two blocks",
+     &Faults::ask_two_blocks},
 });
 
 enum class FaultParse { kNotAFault, kTaken, kBadValue };

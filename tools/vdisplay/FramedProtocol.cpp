@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "DisplayState.h"
@@ -295,6 +296,13 @@ Decoded FramedProtocolHandler::BlockFrame(const ByteString& frame, DisplayState&
   }
   const bool intact = FrameCrcValid(frame);
   const uint32_t index = BytesToUint32(frame, kFrameHeaderSize);
+  // A display in a request loop: nothing is stored, and the next request is no step forward.
+  if (state.faults.ask_two_blocks || (state.faults.ask_same_block && index > 0)) {
+    const uint32_t again = state.faults.ask_same_block ? index : (index == 0 ? 1 : 0);
+    RequestBlock(again, state, link);
+    return Decoded::Took(frame.size(), "BlockFrame (asked for block " + std::to_string(again) +
+                                           " again, in a loop)");
+  }
   // The answer to a request the display repeated: that block is stored already.
   if (intact && index < transfer_.next_block)
     return Decoded::Took(frame.size(), "BlockFrame (repeat)");
@@ -355,6 +363,10 @@ void FramedProtocolHandler::CompleteTransfer(DisplayState& state, DisplayLink& l
   }
   transfer_ = Transfer{};
   ReplyAfterNoise(state, link, reply);
+  if (state.faults.late_completion_ms > 0 && !state.faults.silent) {
+    link.SendLater(state.faults.noise + BuildDownloadComplete(crc),
+                   state.faults.late_completion_ms);
+  }
 }
 
 }  // namespace vistrel::vdisplay

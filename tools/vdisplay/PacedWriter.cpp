@@ -30,6 +30,7 @@ void PacedWriter::Stop() {
     std::lock_guard lock(mutex_);
     stop_ = true;
     queue_.clear();
+    later_.clear();
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
@@ -61,6 +62,26 @@ void PacedWriter::QueuePause(int ms) {
   wake_.notify_all();
 }
 
+void PacedWriter::QueueLater(const ByteString& bytes, int delay_ms) {
+  if (bytes.empty()) return;
+  const std::chrono::nanoseconds due = clock_->Now() + std::chrono::milliseconds(delay_ms);
+  std::lock_guard lock(mutex_);
+  later_.push_back({due, bytes});
+}
+
+void PacedWriter::QueueWhatIsDue() {
+  if (later_.empty()) return;
+  const std::chrono::nanoseconds now = clock_->Now();
+  for (auto it = later_.begin(); it != later_.end();) {
+    if (it->due > now) {
+      ++it;
+      continue;
+    }
+    queue_.push_back({std::move(it->bytes), 0, 0});
+    it = later_.erase(it);
+  }
+}
+
 bool PacedWriter::Busy() const {
   std::lock_guard lock(mutex_);
   return writing_ || !queue_.empty();
@@ -72,6 +93,7 @@ void PacedWriter::Run() {
   LinePacer line(*clock_);
   std::unique_lock lock(mutex_);
   while (!stop_) {
+    QueueWhatIsDue();
     if (queue_.empty()) {
       writing_ = false;
       wake_.wait_for(lock, std::chrono::milliseconds(kWaitMs));

@@ -3,11 +3,13 @@
 // display's baud rate allows (10 bits per byte), from a thread of their own, so a handler never
 // waits for the line. A change of the display's own rate is queued behind what is already waiting.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "support/clock.h"
 #include "support/types.h"
@@ -31,6 +33,9 @@ class PacedWriter {
   void QueueRateChange(int baud);
   // The line stays quiet for ms once what is queued before has gone out.
   void QueuePause(int ms);
+  // Bytes that join the queue once delay_ms have passed (within the writer's 50 ms wait); the
+  // line is not held meanwhile, so what is queued later may go out before them.
+  void QueueLater(const ByteString& bytes, int delay_ms);
   // True while bytes are queued or being written.
   bool Busy() const;
 
@@ -41,7 +46,13 @@ class PacedWriter {
     int pause_ms = 0;  // a quiet line when bytes is empty and pause_ms is set
   };
 
+  struct LaterItem {
+    std::chrono::nanoseconds due;
+    ByteString bytes;
+  };
+
   void Run();
+  void QueueWhatIsDue();  // with mutex_ held
   bool WriteAll(const ByteString& chunk);
 
   int fd_ = -1;
@@ -51,6 +62,7 @@ class PacedWriter {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Item> queue_;
+  std::vector<LaterItem> later_;
   bool writing_ = false;
   bool stop_ = false;
   std::thread thread_;

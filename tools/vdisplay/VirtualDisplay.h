@@ -92,6 +92,9 @@ class VirtualDisplay {
     void Send(const ByteString& bytes) override { display_.writer_.Queue(bytes); }
     void SetBaudRate(int baud) override { display_.writer_.QueueRateChange(baud); }
     void HoldQuiet(int ms) override { display_.writer_.QueuePause(ms); }
+    void SendLater(const ByteString& bytes, int delay_ms) override {
+      display_.writer_.QueueLater(bytes, delay_ms);
+    }
     bool LineIdle() const override { return display_.QuietFor(kLineIdleTime); }
 
    private:
