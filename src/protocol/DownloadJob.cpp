@@ -196,6 +196,7 @@ bool DownloadJob::NextDownload() {
 
 void DownloadJob::StartReceiving() {
   state_.FileInTransfer = true;
+  watch_.Start(state_.TransferData.size());
   threads_.CreateReceiveThread(LinkPort, options_.fast_transfer);
   threads_.ResumeReceiveThread();
   host_.SetProgressMax(static_cast<int>(state_.TransferData.size() / kBlockSize + 1));

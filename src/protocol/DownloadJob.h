@@ -6,7 +6,9 @@
 // announces address and length (or wakes the firmware loader), starts a receive thread and the
 // transfer, and arms the watchdog; from then on the display drives the transfer. Its frames come
 // back through OnCommNotify -> TransmitSwap -> TransmitExp, which answer block requests and, when a
-// file is complete, count the outcome and call NextDownload for the next file.
+// file is complete, count the outcome and call NextDownload for the next file. A completion
+// counts only once the display has been sent the file's last block, and a display that keeps
+// asking without headway ends the job through its failure exit (TransferWatch.h).
 //
 // Everything here runs on the host's thread (JobHost.h); the window's methods of the same names
 // are thin calls into this class. No Qt here.
@@ -20,6 +22,7 @@
 
 #include "catalogue/FlashCatalogue.h"
 #include "protocol/JobHost.h"
+#include "protocol/TransferWatch.h"
 #include "protocol/TransmitThread.h"
 #include "support/ManualResetEvent.h"
 #include "support/types.h"
@@ -115,12 +118,14 @@ class DownloadJob {
   void EndProgress();
   void AnswerBlockRequest(const ByteString& S);
   void CompleteFile(const ByteString& S);
+  void GiveUpFile(uint32_t block);
 
   JobHost& host_;
   DownloadJobOptions options_;
   DownloadJobState state_;
   ManualResetEvent read_done_{true};
   ReceiveThreads threads_;
+  TransferWatch watch_;  // the blocks sent of the file in transfer
 };
 
 }  // namespace vistrel

@@ -64,6 +64,12 @@ bool DownloadJob::TransmitExp(const ByteString& S) {
       AnswerBlockRequest(S);
       break;
     case kFrameDownloadComplete:
+      // Before the last block has gone out this cannot be the file's completion: a late repeat
+      // of the file before it (whose CRC may be this one's) is dropped and the transfer goes on.
+      if (!watch_.LastBlockSent()) {
+        TraceDropped(S);
+        break;
+      }
       CompleteFile(S);
       break;
     case kFrameUploadedBlock:
@@ -77,13 +83,14 @@ bool DownloadJob::TransmitExp(const ByteString& S) {
 }
 
 void DownloadJob::AnswerBlockRequest(const ByteString& S) {
-  const uint64_t index = FrameField(S);
-  const uint64_t start = index * kBlockSize;
+  const uint32_t index = FrameField(S);
+  if (!watch_.Request(index)) return GiveUpFile(index);
+  const uint64_t start = uint64_t{index} * kBlockSize;
   const ByteString& file = state_.TransferData;
   const ByteString data = start < file.size() ? file.substr(start, kBlockSize) : ByteString();
   WideText message;
   SendBlockFrame(S.substr(kIndexOffset, 4), data, message);
-  host_.SetProgress(static_cast<int>(std::min<uint64_t>(index + 1, INT_MAX)));
+  host_.SetProgress(static_cast<int>(std::min<uint64_t>(uint64_t{index} + 1, INT_MAX)));
   host_.ArmWatchdog(options_.watchdog_interval_ms);
 }
 
@@ -103,6 +110,19 @@ void DownloadJob::CompleteFile(const ByteString& S) {
   }
   state_.JobPosition = p + 1;
   NextDownload();
+}
+
+// The display keeps asking without headway: the file fails (a red log line for every row, as the
+// operator must see which file and block), and the job ends through its failure exit, which gives
+// the display back its rate and closes the port.
+void DownloadJob::GiveUpFile(uint32_t block) {
+  host_.DisarmWatchdog();
+  const WideText name = Utf8ToWide(std::string(FlashFileAt(state_.JobPosition).DisplayName));
+  const WideText reason =
+      u"the display keeps asking for block " + Utf8ToWide(std::to_string(block));
+  host_.ShowLogOnRichEdit(name + u" [" + u"Failed" + u"]:" + reason, true);
+  ++state_.Statistics_F;
+  FailureExit(u"Download stopped: " + reason + u" of " + name);
 }
 
 }  // namespace vistrel

@@ -14,7 +14,11 @@
 #include <vector>
 
 #include "VirtualDisplayFixture.h"
+#include "catalogue/FlashCatalogue.h"
 #include "cli/CliRunner.h"
+#include "protocol/CRC16.h"
+#include "protocol/TransferFrames.h"
+#include "support/untPublic.h"
 
 namespace vistrel {
 namespace {
@@ -147,6 +151,40 @@ TEST_F(CliDownloadTest, TheOutcomeAsJson) {
   const nlohmann::json not_started = nlohmann::json::parse(refused.out);
   EXPECT_EQ(not_started.at("completed"), false);
   EXPECT_EQ(not_started.at("errors"), nlohmann::json::array({"Check failed !"}));
+}
+
+// Two runs of the same file to two rows, against a display that sends each completion again 3 s
+// late: the copy of the first run's completion comes in the middle of the second run's transfer,
+// with the CRC the second file has. It is dropped there (the trace shows it), and the second file
+// is sent to its end.
+TEST_F(CliDownloadTest, ALateCompletionOfTheRunBeforeNeverCountsForTheNext) {
+  Faults faults;
+  faults.late_completion_ms = 3000;
+  Start(faults);
+  // 240 blocks: some six seconds in the fast mode, so the copy comes well inside the transfer.
+  const std::string path = (folder_ / "same.bin").string();
+  ByteString content;
+  for (int i = 0; i < 240 * 256; ++i) content += static_cast<char>((i * 13 + i / 256) & 0xFF);
+  std::ofstream(path, std::ios::binary) << content;
+  const std::string trace = (folder_ / "trace.txt").string();
+
+  const CliRun first = Run({"--fast", "download", "Picture_1", path});
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  const CliRun second = Run({"--fast", "--trace", trace, "download", "Picture_2", path});
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(second.out, "Done! [Succeed 1 / Failed 0]\n");
+
+  const vdisplay::DisplayState state = (**display_).State();
+  for (const int position : {80, 81}) {
+    const TFlashFiles& row = FlashFileAt(position);
+    const auto stored = state.flash.find(static_cast<uint32_t>(HexToInt(FlashAddressDigits(row))));
+    ASSERT_NE(stored, state.flash.end()) << row.DisplayName << " holds nothing";
+    EXPECT_TRUE(stored->second == content) << row.DisplayName;
+  }
+  std::ifstream file(trace);
+  const std::string lines(std::istreambuf_iterator<char>(file), {});
+  const std::string completion = BytesToHex(BuildDownloadComplete(Crc16Of(content)));
+  EXPECT_THAT(lines, HasSubstr("<-x-- " + completion));
 }
 
 TEST_F(CliDownloadTest, FastTransferComesFromTheFlagOrTheSettingsFile) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include "FramedProtocol.h"
@@ -11,6 +12,7 @@
 #include "protocol/CRC16.h"
 #include "protocol/DeviceHandshake.h"
 #include "protocol/TransferFrames.h"
+#include "support/DebugTrace.h"
 
 namespace vistrel::test {
 namespace {
@@ -444,6 +446,128 @@ TEST_F(DownloadJobTest, ARepeatedCompletionNeverCountsForTheNextFile) {
   EXPECT_EQ(Stored(AddressOf(1)), same);
   EXPECT_EQ(Stored(AddressOf(kPositionCP850)), same);
 }
+
+// A display that sends each completion again 1.5 s late: the copy comes during the next file,
+// whose content (CP737 and CP737_S are byte for byte the same font) has the same CRC. It must be
+// dropped there, and the next file sent to its end, in both modes.
+class LateCompletionTest : public DownloadJobFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SetTraceSink([this](const WideText& line) {
+      std::lock_guard lock(trace_mutex_);
+      trace_.push_back(WideToUtf8(line));
+    });
+  }
+  void TearDown() override {
+    SetTraceSink(nullptr);
+    DownloadJobFixture::TearDown();
+  }
+  // The trace lines of received frames that were dropped, as "<-x-- " and the bytes in hex.
+  std::vector<std::string> DroppedFrames() {
+    std::lock_guard lock(trace_mutex_);
+    std::vector<std::string> dropped;
+    for (const std::string& line : trace_) {
+      if (line.find("<-x-- ") != std::string::npos) dropped.push_back(line);
+    }
+    return dropped;
+  }
+
+  std::mutex trace_mutex_;
+  std::vector<std::string> trace_;
+};
+
+constexpr int kLateCompletionMs = 1500;
+// 100 blocks: long enough that the late copy comes in the middle of the next file in both modes.
+constexpr size_t kSameFontSize = 100 * 256;
+
+TEST_P(LateCompletionTest, ALateCompletionNeverCountsForTheNextFileOfTheSameContent) {
+  vdisplay::Faults late;
+  late.late_completion_ms = kLateCompletionMs;
+  StartDisplay(late);
+  const ByteString same = FileContent(kSameFontSize, 11);
+  MakeJob({[same](std::string_view name) -> std::unique_ptr<std::istream> {
+             if (name != "CP737" && name != "CP737_S") return nullptr;
+             return std::make_unique<std::istringstream>(same);
+           },
+           kWatchdogIntervalMs, GetParam()});
+  job_->btn_CharacterSetDownAllClick();
+  ASSERT_TRUE(host_.RunJob(*job_, 2 * kJobLimitMs));
+
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 2 / Failed 0]");
+  EXPECT_TRUE(Stored(AddressOf(3)) == same);
+  EXPECT_TRUE(Stored(AddressOf(4)) == same) << Stored(AddressOf(4)).size() << " bytes stored";
+  // The copy of CP737's completion came while CP737_S was being sent, and was dropped.
+  const std::string completion = BytesToHex(BuildDownloadComplete(Crc16Of(same)));
+  const std::vector<std::string> dropped = DroppedFrames();
+  EXPECT_TRUE(std::any_of(dropped.begin(), dropped.end(), [&](const std::string& line) {
+    return line.find(completion) != std::string::npos;
+  })) << "no late completion was dropped";
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadJob, LateCompletionTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "FastMode" : "DefaultMode";
+                         });
+
+// A display in a request loop: every request would re-arm the watchdog, so only the bound on
+// repeats ends the file, through the job's failure exit, in both modes.
+struct RequestLoopCase {
+  std::string name;
+  vdisplay::Faults faults;
+  bool fast;
+  int frames_sent;
+  int block;
+};
+
+void PrintTo(const RequestLoopCase& c, std::ostream* out) { *out << c.name; }
+
+class RequestLoopTest : public DownloadJobFixture,
+                        public ::testing::WithParamInterface<RequestLoopCase> {};
+
+TEST_P(RequestLoopTest, TheFileFailsWithTheBlockTheDisplayKeepsAskingFor) {
+  const RequestLoopCase& c = GetParam();
+  StartDisplay(c.faults);
+  MakeJob({nullptr, kWatchdogIntervalMs, c.fast});
+  job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, MakeFile(10 * 256, 6));
+  ASSERT_TRUE(host_.RunJob(*job_, 20000)) << "the job is still answering the display";
+
+  const std::string reason = "the display keeps asking for block " + std::to_string(c.block);
+  EXPECT_EQ(host_.log, (std::vector<LogLine>{{"CP850 [Failed]:" + reason, true}}));
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Download stopped: " + reason + " of CP850");
+  EXPECT_EQ(boxes_.boxes[0].flags, static_cast<unsigned>(kBoxIconError));
+  EXPECT_EQ(job_->State().Statistics_F, 1);
+  EXPECT_EQ(job_->State().Statistics_S, 0);
+  EXPECT_EQ(LinkPort, 0);
+  EXPECT_FALSE(job_->HasReceiveThread());
+  EXPECT_TRUE(host_.controls_enabled);
+  EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
+  const vdisplay::DisplayState state = display_->State();
+  EXPECT_EQ(std::count_if(state.log.begin(), state.log.end(),
+                          [](const auto& e) { return e.command.starts_with("BlockFrame"); }),
+            c.frames_sent);
+  EXPECT_TRUE(Stored(AddressOf(kPositionCP850)).empty());
+}
+
+// Faults with the one switch set.
+vdisplay::Faults Only(bool vdisplay::Faults::*fault) {
+  vdisplay::Faults f;
+  f.*fault = true;
+  return f;
+}
+const vdisplay::Faults kAsksSameBlock = Only(&vdisplay::Faults::ask_same_block);
+const vdisplay::Faults kAsksTwoBlocks = Only(&vdisplay::Faults::ask_two_blocks);
+
+// The same block: block 0, then eight frames of block 1, and the ninth request for it ends the
+// file. Two blocks in turn: four frames for each of the file's ten blocks and eight more, then
+// the next request (block 0) ends it.
+INSTANTIATE_TEST_SUITE_P(
+    DownloadJob, RequestLoopTest,
+    ::testing::Values(RequestLoopCase{"SameBlock", kAsksSameBlock, false, 9, 1},
+                      RequestLoopCase{"SameBlockFast", kAsksSameBlock, true, 9, 1},
+                      RequestLoopCase{"TwoBlocksInTurn", kAsksTwoBlocks, false, 48, 0},
+                      RequestLoopCase{"TwoBlocksInTurnFast", kAsksTwoBlocks, true, 48, 0}),
+    [](const ::testing::TestParamInfo<RequestLoopCase>& info) { return info.param.name; });
 
 TEST_F(DownloadJobTest, SilentDisplayTimesOutAfterAFontDownloadWithJobLogText) {
   StartDisplay();
