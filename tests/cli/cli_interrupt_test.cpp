@@ -89,6 +89,39 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"FontsTerminated", {"download-fonts"}, SIGTERM, 143}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
+// A signal right after the display has confirmed the file: the tool has taken the completion (it
+// asks for the model before the queue's next step), so the job ends by itself before the stop is
+// taken up. Its own result stands, and standard error says the interruption came too late to act.
+class CliLateSignalTest : public CliInterruptTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CliLateSignalTest, AJobThatHadEndedKeepsItsOwnResult) {
+  const std::filesystem::path small = picture_.string() + ".small";
+  std::ofstream(small, std::ios::binary) << std::string(20 * 256, 's');
+  CliProcess cli(WithPort({"download", "Picture_1", small.string()}));
+  ASSERT_TRUE(cli.Started());
+  ASSERT_TRUE(
+      display_->WaitFor([](const DisplayState& s) { return BlockFramesTaken(s) >= 1; }, 30000ms));
+  const int queries = display_->State().model_queries;
+  ASSERT_TRUE(display_->WaitFor(
+      [queries](const DisplayState& s) {
+        return s.downloads_completed == 1 && s.model_queries > queries;
+      },
+      30000ms));
+  cli.Signal(GetParam());
+
+  EXPECT_EQ(cli.Wait(20000ms), 0) << cli.Err();
+  EXPECT_EQ(cli.ReadLine(2000ms), "Done! [Succeed 1 / Failed 0]\n");
+  EXPECT_EQ(cli.Err(),
+            "vistrel-cli: the interruption came after the download had ended; its result "
+            "stands\n");
+  std::filesystem::remove(small);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliLateSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
 TEST_F(CliInterruptTest, AClosedOutputStopsTheFontDownloadInsteadOfKillingIt) {
   CliProcess cli(WithPort({"download-fonts"}));
   ASSERT_TRUE(cli.Started());
@@ -98,7 +131,9 @@ TEST_F(CliInterruptTest, AClosedOutputStopsTheFontDownloadInsteadOfKillingIt) {
 
   EXPECT_EQ(cli.Wait(30000ms), 128 + SIGPIPE) << cli.Err();
   EXPECT_EQ(cli.Killer(), 0);
-  EXPECT_THAT(cli.Err(), ::testing::HasSubstr("standard output closed"));
+  EXPECT_THAT(cli.Err(), ::testing::HasSubstr("download stopped\n"));
+  EXPECT_THAT(cli.Err(),
+              ::testing::EndsWith("vistrel-cli: cannot write to standard output: Broken pipe\n"));
   ExpectDisplayGivenBack();
 }
 

@@ -223,7 +223,7 @@ TEST(CliHelpTest, HelpGoesToStandardOutputWithTheExitCodesAndExitsZero) {
     for (const char* row :
          {"  0    success\n", "  1    the display operation failed", "  2    usage error\n",
           "  3    the setting was sent, but the display was not verified", "  129  interrupted",
-          "  130  interrupted", "  143  interrupted", "  141  the standard output was closed"}) {
+          "  130  interrupted", "  143  interrupted", "  141  standard output was closed"}) {
       EXPECT_THAT(run.out, ::testing::HasSubstr(row)) << flag;
     }
     EXPECT_THAT(run.out, ::testing::HasSubstr("download-fonts"));

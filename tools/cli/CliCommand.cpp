@@ -21,13 +21,14 @@ std::string CommandPath(const CLI::App* command) {
 const char kExitCodeHelp[] =
     "exit codes:\n"
     "  0    success\n"
-    "  1    the display operation failed (the reason on standard error)\n"
+    "  1    the display operation failed, or standard output could not be written (the reason\n"
+    "       on standard error)\n"
     "  2    usage error\n"
     "  3    the setting was sent, but the display was not verified (the handshake failed)\n"
     "  129  interrupted by SIGHUP\n"
     "  130  interrupted by SIGINT (Ctrl+C)\n"
     "  143  interrupted by SIGTERM\n"
-    "  141  the standard output was closed during a download\n";
+    "  141  standard output was closed (nobody reads the pipe any more)\n";
 
 void UsageFormatter::SetUsage(const CLI::App* command, std::string usage) {
   usages_.emplace_back(command, std::move(usage));

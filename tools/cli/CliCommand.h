@@ -6,12 +6,13 @@
 //
 // Exit codes, the same table as in --help and the README:
 //   0    success
-//   1    the display operation failed (its reason on standard error)
+//   1    the display operation failed (its reason on standard error), or standard output could
+//        not be written (StandardOutput.h)
 //   2    usage error (its reason and the command's usage on standard error)
 //   3    the setting was sent, but the display was not verified: the handshake failed and, as in
 //        the window, the setting went out all the same
 //   129, 130, 143  interrupted by SIGHUP, SIGINT or SIGTERM (Interruption.h)
-//   141  the standard output was closed during a download
+//   141  standard output was closed (StandardOutput.h)
 
 #include <CLI/CLI.hpp>
 #include <functional>

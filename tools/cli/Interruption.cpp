@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <iostream>
 #include <utility>
 
 namespace vistrel::cli {
 namespace {
 
 std::atomic<int> first_signal{0};
+std::atomic<bool> download_ended_first{false};
 
 // The action of the live OnInterruption, run and replaced under the same lock, so it never runs
 // after its owner has gone.
@@ -27,7 +29,21 @@ int InterruptionSignal() { return first_signal.load(); }
 
 int InterruptedExitCode() { return 128 + InterruptionSignal(); }
 
-void NoteClosedOutput() {
+void DownloadEndedBeforeInterruption() { download_ended_first.store(true); }
+
+int ExitCodeAfterInterruption(int code) {
+  const int signal_number = InterruptionSignal();
+  if (signal_number == 0) return code;
+  // A failed output ends the program with its own code (StandardOutput.h).
+  if (signal_number == kSignalBrokenPipe || !download_ended_first.load()) {
+    return InterruptedExitCode();
+  }
+  std::cerr << "vistrel-cli: the interruption came after the download had ended; its result "
+               "stands\n";
+  return code;
+}
+
+void NoteOutputFailed() {
   int none = 0;
   if (!first_signal.compare_exchange_strong(none, kSignalBrokenPipe)) return;
   std::lock_guard lock(ActionMutex());

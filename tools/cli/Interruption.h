@@ -3,10 +3,13 @@
 // end the program where it stands: a running download is stopped through its failure exit (the
 // display given back the operator's rate, the port closed, "interrupted" on standard error), and
 // any other command finishes its current exchange, which is bounded. The program then exits with
-// 128 + the signal's number, as shells expect: 130, 143, 129. A standard output that was closed
-// (`vistrel-cli download-fonts | head -1`) stops a download the same way and ends in 141, the code
-// of SIGPIPE, which is ignored so that it cannot kill the program mid-transfer. A second
-// interruption while the first is being handled ends the program at once.
+// 128 + the signal's number, as shells expect: 130, 143, 129. A download whose job had ended by
+// itself before the interruption could stop it keeps its own exit code (0 when every file was
+// confirmed), with a line on standard error that the interruption came after the end. A standard
+// output that can no longer be written (`vistrel-cli download-fonts | head -1`, a full disk;
+// StandardOutput.h) stops a download the same way; SIGPIPE is ignored so that it cannot kill the
+// program mid-transfer. A second interruption while the first is being handled ends the program
+// at once.
 //
 // The watch is a platform seam: Interruption_posix.cpp (a thread that waits for the signals,
 // which every other thread blocks), Interruption_win.cpp (the console's control handler).
@@ -27,8 +30,16 @@ void WatchInterruptions();
 int InterruptionSignal();
 // 128 + InterruptionSignal().
 int InterruptedExitCode();
-// Records a closed standard output as an interruption (SIGPIPE).
-void NoteClosedOutput();
+// Records a standard output that can no longer be written as an interruption (SIGPIPE's number),
+// so that a running download stops; the exit code then comes from StandardOutput.h.
+void NoteOutputFailed();
+// Called by a download whose job ended by itself, not by an interruption's stop: from then on an
+// interruption no longer decides the exit code.
+void DownloadEndedBeforeInterruption();
+// The program's exit code once a command has returned code: 128 + the signal when an interruption
+// came and was acted on; code otherwise. An interruption that came after a download had ended is
+// named on standard error.
+int ExitCodeAfterInterruption(int code);
 
 // While it lives, calls the action at the first interruption, on the thread that noticed it (the
 // action must only queue work); at once when an interruption came before.

@@ -18,6 +18,7 @@
 #include "CliCommand.h"
 #include "FileCheck.h"
 #include "Interruption.h"
+#include "StandardOutput.h"
 #include "catalogue/FlashCatalogue.h"
 #include "fonts/BuiltinFonts.h"
 #include "protocol/DownloadJob.h"
@@ -75,9 +76,9 @@ class TerminalJobHost final : public LoopJobHost {
     record_.log.push_back({{"text", WideToUtf8(text)}, {"error", error}});
     if (record_.json && !error) return;
     const bool red = error && terminal_;
+    // A log line that cannot be written stops the job (StandardOutput.h).
     (error ? std::cerr : std::cout)
         << (red ? "\x1b[31m" : "") << WideToUtf8(text) << (red ? "\x1b[0m" : "") << std::endl;
-    if (!std::cout) NoteClosedOutput();  // nobody reads the log any more: stop the job cleanly
   }
   int AskQuestion(const WideText& /*text*/, const WideText& /*caption*/,
                   unsigned /*flags*/) override {
@@ -190,10 +191,9 @@ struct JobOutcome {
   }
 };
 
-// The failure message of a job stopped by an interruption.
-WideText StopReason() {
-  return InterruptionSignal() == kSignalBrokenPipe ? u"standard output closed" : u"interrupted";
-}
+// The failure message of a job stopped by an interruption or by an output nobody takes (the
+// reason of that comes at the end, StandardOutput.h).
+WideText StopReason() { return StandardOutputFailed() ? u"download stopped" : u"interrupted"; }
 
 // How a download runs: --json, and --fast or fast_transfer=1 in vistrel.ini.
 struct JobMode {
@@ -213,11 +213,18 @@ JobOutcome RunJob(JobMode mode, Start start) {
   DownloadJob job(host, std::move(options));
   host.Attach(&job);
   if (InterruptionSignal() != 0) return JobOutcome{};
-  // The job's steps run on this thread: the stop is queued to its loop.
-  const OnInterruption stop(
-      [&host, &job] { host.EventLoop().Post([&job] { job.StopJob(StopReason()); }); });
+  // The job's steps run on this thread: the stop is queued to its loop, and acts only on a job
+  // that has not ended by itself meanwhile.
+  bool stopped = false;
+  const OnInterruption stop([&host, &job, &stopped] {
+    host.EventLoop().Post([&job, &stopped] {
+      if (job.Active()) stopped = true;
+      job.StopJob(StopReason());
+    });
+  });
   start(job);
   outcome.ended = host.EventLoop().RunUntil([&job] { return !job.Active(); }, kLongestJobMs);
+  if (outcome.ended && !stopped) DownloadEndedBeforeInterruption();
   host.ClearLine();
   outcome.succeeded = job.State().Statistics_S;
   outcome.failed = job.State().Statistics_F;
@@ -246,8 +253,9 @@ int RunDownload(const CLI::App& command, const DownloadArgs& args, bool fast) {
   });
   // The one file asked for must have been confirmed by the display.
   if (outcome.Completed() && outcome.succeeded == 1) return kExitOk;
-  // A row that is no font row gets no log line: say why here.
-  if (outcome.failed > 0) {
+  // A row that is no font row gets no log line: say why here. (A job that failed on its way has
+  // said why already.)
+  if (outcome.Completed() && outcome.failed > 0) {
     std::cerr << args.row << " [Failed]:CRC check error\n";
   } else if (outcome.Completed()) {
     std::cerr << args.row << ": nothing was written (" << args.file << " could not be read)\n";

@@ -14,6 +14,7 @@
 #include "CliCommand.h"
 #include "CommandLine.h"
 #include "Interruption.h"
+#include "StandardOutput.h"
 #include "TraceFile.h"
 #include "serial/PortHandles.h"
 #include "serial/untComm.h"
@@ -81,13 +82,7 @@ int ParseFailure(const CommandTable& table, const CLI::App& app, const CLI::Pars
   return kExitUsage;
 }
 
-}  // namespace
-}  // namespace vistrel::cli
-
-int main(int argc, char** argv) {
-  using namespace vistrel;
-  using namespace vistrel::cli;
-  WatchInterruptions();
+int RunProgram(int argc, char** argv) {
   CLI::App app("Sets up and tests serial customer displays.", "vistrel-cli");
   auto formatter = std::make_shared<UsageFormatter>();
   app.formatter(formatter);
@@ -143,11 +138,21 @@ int main(int argc, char** argv) {
       std::cerr << "vistrel-cli: " << error << "\n";
       return kExitFailed;
     }
-    const int code = (*run)();
     // An interruption let the command end its exchange (or stopped its download) first.
-    return InterruptionSignal() != 0 ? InterruptedExitCode() : code;
+    return ExitCodeAfterInterruption((*run)());
   } catch (const std::exception& error) {
     std::cerr << "vistrel-cli: " << error.what() << "\n";
     return kExitFailed;
   }
+}
+
+}  // namespace
+}  // namespace vistrel::cli
+
+int main(int argc, char** argv) {
+  using namespace vistrel::cli;
+  WatchInterruptions();
+  // Whatever the command, its output must have reached standard output before it can succeed.
+  CheckStandardOutput(NoteOutputFailed);
+  return FinishStandardOutput(RunProgram(argc, argv));
 }
