@@ -1,7 +1,7 @@
 // The interface language (CurrentUiLanguage): sets the captions of the controls in the caption
 // table, fills the character-set group with the names of the chosen language and loads Qt's own
-// texts for it. The messages the Parts give stay English;
-// the texts the window adds (rows named txt_...) follow the language.
+// texts for it. The program's messages (the boxes, the job's log lines) stay English; the texts
+// the window adds (rows named txt_...) follow the language.
 
 #include <QAbstractButton>
 #include <QGroupBox>
