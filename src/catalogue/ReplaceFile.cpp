@@ -20,6 +20,10 @@ std::string TemporaryNameIn(const std::string& folder) {
   return Utf8FromPath(PathFromUtf8(folder) / name);
 }
 
+std::string KeptCopyNameFor(const std::string& target) {
+  return target + ".vistrel-kept-" + RandomText(static_cast<int>(kRandomLength), false, true, true);
+}
+
 bool IsTemporaryName(std::string_view name) {
   if (name.size() != kPrefix.size() + kRandomLength + kSuffix.size()) return false;
   if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;

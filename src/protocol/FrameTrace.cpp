@@ -1,24 +1,22 @@
 #include "protocol/FrameTrace.h"
 
 #include "support/DebugTrace.h"
-#include "support/untPublic.h"
 
 namespace vistrel {
 
 namespace {
 
-void TraceLine(const char16_t* arrow, const ByteString& bytes) {
+void TraceLine(const char* arrow, bool sent, const ByteString& bytes) {
   if (!DebugTraceEnabled()) return;  // a block frame's hex text is 548 characters: not for nobody
-  const ByteString hex = BytesToHex(bytes);  // ASCII digits only
-  DebugTrace(WideText(arrow) + WideText(hex.begin(), hex.end()));
+  DebugTraceFrame(arrow, sent, bytes);
 }
 
 }  // namespace
 
-void TraceSent(const ByteString& bytes) { TraceLine(u"----> ", bytes); }
+void TraceSent(const ByteString& bytes) { TraceLine("----> ", true, bytes); }
 
-void TraceReceived(const ByteString& bytes) { TraceLine(u"<---- ", bytes); }
+void TraceReceived(const ByteString& bytes) { TraceLine("<---- ", false, bytes); }
 
-void TraceDropped(const ByteString& bytes) { TraceLine(u"<-x-- ", bytes); }
+void TraceDropped(const ByteString& bytes) { TraceLine("<-x-- ", false, bytes); }
 
 }  // namespace vistrel

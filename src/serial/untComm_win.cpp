@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "serial/CommWriteSeam_win.h"
+#include "serial/PortArrivals.h"
 #include "serial/untComm.h"
 #include "support/LineTrace.h"
 #include "support/clock.h"
@@ -159,12 +160,25 @@ std::vector<int> CommSupportedBaudRates() { return {}; }
 
 uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
   if (handle != 0) return kCommAlreadyOpen;
+  // A port is a device name (COM3): a name with a folder or a drive in it ("C:\x", "..\x")
+  // would open a file through the device namespace, so it is refused before anything is opened.
+  if (port_name.find_first_of(u"\\/:") != WideText::npos) {
+    last_open_error = ERROR_BAD_PATHNAME;
+    return kCommBufferFailed;
+  }
   const WideText path = u"\\\\.\\" + port_name;
   HANDLE port = CreateFileW(AsWide(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
   if (port == INVALID_HANDLE_VALUE) {
     last_open_error = static_cast<int>(GetLastError());  // 2 absent, 5 held by another program
     return kCommOpenFailed;
+  }
+  // Only a character device can be a serial port (a disk file or a pipe reached by its name is
+  // not); it is closed again as the queue sizes a non-serial device refuses would close it.
+  if (GetFileType(port) != FILE_TYPE_CHAR) {
+    last_open_error = ERROR_INVALID_FUNCTION;
+    CloseHandle(port);
+    return kCommBufferFailed;
   }
   if (!SetupComm(port, kQueueSize, kQueueSize)) {
     last_open_error = static_cast<int>(GetLastError());
@@ -188,7 +202,9 @@ uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
 }
 
 void CommClose(PortHandle handle) {
-  if (handle != 0) CloseHandle(ToNative(handle));
+  if (handle == 0) return;
+  ReleaseHeldTraceLines();  // the port's bytes end here: nothing more will complete a secret
+  CloseHandle(ToNative(handle));
 }
 
 void CommSetBaudRate(PortHandle handle, int baud_rate) {
@@ -337,5 +353,12 @@ bool CommWaitReceive(PortHandle handle, int timeout_ms) {
   // at once, cancelled), so the input queue decides; a closed port fails that as well.
   return WaitForQueuedBytes(port, timeout_ms);
 }
+
+// WaitCommEvent's EV_RXCHAR already reports characters received after the wait began.
+PortArrivals::PortArrivals(PortHandle port) : port_(port) {}
+
+PortArrivals::~PortArrivals() = default;
+
+bool PortArrivals::Wait(int timeout_ms) { return CommWaitReceive(port_, timeout_ms); }
 
 }  // namespace vistrel

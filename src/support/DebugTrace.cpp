@@ -1,6 +1,7 @@
 // The protocol trace: each line goes to the operating system's debugger output (where there is
 // one), to the sink a test installs, to the line trace when a sink is attached to it, and to
-// standard error when VISTREL_TRACE is "1".
+// standard error when VISTREL_TRACE is "1". Every line passes through the line trace first, which
+// masks the secrets in it and hands it back here (WriteDebugTraceOutputs) in order.
 #include "support/DebugTrace.h"
 
 #include <atomic>
@@ -45,12 +46,24 @@ bool TraceToStandardError() { return StandardErrorSwitch().load(std::memory_orde
 
 void DebugTrace(const WideText& text) {
   if (text.empty()) return;
-  // One lock for the sink and the outputs, so lines from two threads never interleave.
+  TraceProtocolText(text);
+}
+
+void DebugTraceFrame(const char* arrow, bool sent, const ByteString& bytes) {
+  TraceProtocolFrame(sent ? TraceDirection::kSent : TraceDirection::kReceived, arrow, bytes);
+}
+
+bool DebugTraceOutputsWanted() {
+  return SystemDebuggerOutputExists() || sink_installed.load(std::memory_order_relaxed) ||
+         TraceToStandardError();
+}
+
+void WriteDebugTraceOutputs(const WideText& line) {
+  // One lock for the sink and the outputs, so that a sink being installed waits for a line.
   std::lock_guard lock(TraceMutex());
-  SendToSystemDebugger(text);
-  if (InstalledSink()) InstalledSink()(text);
-  TraceProtocolLine(text);  // the line trace, when one is attached
-  if (TraceToStandardError()) std::cerr << WideToUtf8(text) << '\n' << std::flush;
+  SendToSystemDebugger(line);
+  if (InstalledSink()) InstalledSink()(line);
+  if (TraceToStandardError()) std::cerr << WideToUtf8(line) << '\n' << std::flush;
 }
 
 void SetTraceSink(TraceSink sink) {
@@ -59,10 +72,7 @@ void SetTraceSink(TraceSink sink) {
   InstalledSink() = std::move(sink);
 }
 
-bool DebugTraceEnabled() {
-  return SystemDebuggerOutputExists() || sink_installed.load(std::memory_order_relaxed) ||
-         TraceToStandardError() || LineTraceAttached();
-}
+bool DebugTraceEnabled() { return DebugTraceOutputsWanted() || LineTraceAttached(); }
 
 void ReloadTraceSwitch() { StandardErrorSwitch() = ReadStandardErrorSwitch(); }
 

@@ -2,7 +2,8 @@
 // The one-line trace of the framed protocol ("----> " sent, "<---- " received, then hex). On
 // Windows it goes to the debugger output; on Linux to standard error when VISTREL_TRACE is 1.
 // Tests install a sink to see the lines. The line trace (LineTrace.h) gets each line as well
-// while a sink is attached to it; nothing is written to a file otherwise.
+// while a sink is attached to it; nothing is written to a file otherwise. Every output gets the
+// line with the program's secrets masked, the line trace's masking.
 
 #include <functional>
 
@@ -12,6 +13,9 @@ namespace vistrel {
 
 // An empty text sends nothing.
 void DebugTrace(const WideText& text);
+// A frame: the arrow ("----> ") and the bytes as upper-case hex, masked by the bytes (a secret
+// shows as "**" per byte, and one in pieces across frames of the same direction is masked too).
+void DebugTraceFrame(const char* arrow, bool sent, const ByteString& bytes);
 // True when a line would reach anyone (the system's debugger output, a sink, standard error), so
 // that a caller can skip building a line nobody reads.
 bool DebugTraceEnabled();

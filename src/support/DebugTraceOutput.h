@@ -10,4 +10,10 @@ void SendToSystemDebugger(const WideText& line);
 // False where the system has no debugger output (Linux).
 bool SystemDebuggerOutputExists();
 
+// DebugTrace's outputs (DebugTrace.cpp), for the line trace, which masks DebugTrace's lines and
+// hands them on in order: whether any output takes lines (the system's debugger output, a test's
+// sink, standard error), and one masked line to each of them.
+bool DebugTraceOutputsWanted();
+void WriteDebugTraceOutputs(const WideText& line);
+
 }  // namespace vistrel

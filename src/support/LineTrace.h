@@ -5,9 +5,12 @@
 // CommRead, DebugTrace feeds it the protocol's lines.
 //
 // It costs nothing while no sink is attached: each feeding call is one atomic load before it does
-// any work. Secrets never reach a sink: the handshake keys, the vector and the service code of the
-// program's settings are masked ("**" in hex, '*' as text) wherever their bytes or their hex turn
-// up, before a line is made.
+// any work. Secrets never reach a sink, nor DebugTrace's outputs (the debugger output,
+// VISTREL_TRACE), whose lines go through here too: the handshake keys, the vector and the service
+// code of the program's settings are masked by their bytes ("**" in hex, '*' as text), also when
+// they arrive in pieces (TraceMasking.h). A line whose last bytes may be the start of a secret is
+// held back until the next line of its stream shows, or for at most half a second, or until the
+// port closes; the lines after it wait with it, so the order stays.
 
 #include <chrono>
 #include <string>
@@ -31,13 +34,13 @@ class LineTraceSink {
  public:
   virtual ~LineTraceSink() = default;
   // Called on the thread that wrote, read or traced (the window's, a job's, the receive
-  // thread's), one call at a time; the sink hands the entry on to its own thread if it needs to.
+  // thread's), or for a line held back on the thread that let it go (the trace's own, after its
+  // time), one call at a time; the sink hands the entry on to its own thread if it needs to.
   virtual void OnLineTrace(const LineTraceEntry& entry) = 0;
 };
 
-// Attaches the sink (nullptr detaches); one at a time, the caller keeps ownership. The secrets to
-// mask are read from the settings now. Once it returns, the sink that was attached before is
-// called no more.
+// Attaches the sink (nullptr detaches); one at a time, the caller keeps ownership. The lines held
+// back go to the sink that was attached before; once it returns, that sink is called no more.
 void AttachLineTraceSink(LineTraceSink* sink);
 // Detaches the sink if it is the one attached (a sink going away says so; another stays).
 void DetachLineTraceSink(LineTraceSink* sink);
@@ -47,8 +50,15 @@ bool LineTraceAttached();
 void TraceLineBytes(LineTraceKind direction, const ByteString& bytes);
 // A write's bytes when it succeeded; otherwise a note with its message and the bytes it tried.
 void TraceLineWrite(bool ok, const ByteString& data, const WideText& message);
-// A protocol trace line (DebugTrace's), or a note of the serial layer ("write failed: ...").
-void TraceProtocolLine(const WideText& line);
+// DebugTrace's lines, to the sink and to DebugTrace's outputs: a note ("upload frame ignored"),
+// masked as text, and a frame, masked by its bytes and shown as the arrow and its hex
+// ("----> 020713...").
+void TraceProtocolText(const WideText& line);
+enum class TraceDirection { kSent, kReceived };
+void TraceProtocolFrame(TraceDirection direction, const std::string& arrow,
+                        const ByteString& bytes);
+// Lets the lines held back go now: the port closed, so no more of their streams will come.
+void ReleaseHeldTraceLines();
 
 // "12:04:05.123": the local time of day with milliseconds.
 std::string TraceTimeText(std::chrono::system_clock::time_point when);

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -52,16 +51,24 @@ void ApplySetting(std::string_view key, std::string_view value, VistrelConfig& c
   if (EqualsIgnoringCase(key, "fast_transfer")) config.fast_transfer = value == "1";
 }
 
-// Applies the keys of the [vistrel] section of one INI file; a missing file changes nothing.
-// True when the file set a handshake key or the vector.
-bool ApplyFile(const std::filesystem::path& path, VistrelConfig& config) {
-  std::ifstream file(path);
-  if (!file) return false;
-  bool sets_key = false;
+// The secrets one file set.
+struct SecretsSet {
+  bool keys = false;  // a handshake key or the vector
+  bool service_code = false;
+  bool any() const { return keys || service_code; }
+};
+
+// Applies the keys of the [vistrel] section of one INI text.
+SecretsSet ApplyText(std::string_view text, VistrelConfig& config) {
+  // An editor may start the file with a UTF-8 byte-order mark; it is not part of the first line.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  SecretsSet set;
   bool in_section = false;
-  std::string raw;
-  while (std::getline(file, raw)) {
-    const std::string_view line = Trim(raw);
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       const size_t close = line.find(']');
@@ -73,18 +80,36 @@ bool ApplyFile(const std::filesystem::path& path, VistrelConfig& config) {
     if (!in_section || equals == std::string_view::npos) continue;
     const std::string_view key = Trim(line.substr(0, equals));
     ApplySetting(key, Trim(line.substr(equals + 1)), config);
-    sets_key = sets_key || IsKeySetting(key);
+    set.keys = set.keys || IsKeySetting(key);
+    set.service_code = set.service_code || EqualsIgnoringCase(key, "service_code");
   }
-  return sets_key;
+  return set;
 }
 
-// The warning for a file of keys that other users may read or change; empty when none may.
-WideText ExposedKeysWarning(const std::filesystem::path& path) {
-  const std::string exposure = SecretFileExposure(path);
-  if (exposure.empty()) return WideText();
-  return Utf8ToWide("Warning: " + Utf8FromPath(path) + " holds handshake keys and is " + exposure +
-                    "; let root or you own it, only its owner write it and only its owner and "
-                    "group read it (chmod g-w,o-rwx).");
+std::string SecretsText(const SecretsSet& set) {
+  if (set.keys && set.service_code) return "handshake keys and the service code";
+  return set.keys ? "handshake keys" : "the service code";
+}
+
+// Applies one settings file; a missing file, or one this user may not read, changes nothing.
+// A file that sets a secret while other users may get at it, and a name that is not a regular
+// file, give a warning that names the file and never a value.
+void ApplyFile(const std::filesystem::path& path, VistrelConfig& config) {
+  const SecretFileRead file = ReadSecretFile(path);
+  if (file.outcome == SecretFileRead::Outcome::kNotRegular) {
+    config.warnings.push_back(Utf8ToWide("Warning: " + Utf8FromPath(path) +
+                                         " is not a regular file (it is " + file.kind +
+                                         "); it is not read."));
+    return;
+  }
+  if (file.outcome != SecretFileRead::Outcome::kRead) return;
+  const SecretsSet set = ApplyText(file.bytes, config);
+  if (!set.any() || file.exposure.empty()) return;
+  config.warnings.push_back(Utf8ToWide(
+      "Warning: " + Utf8FromPath(path) + " holds " + SecretsText(set) + " and is " + file.exposure +
+      "; let root or you own it, only its owner write it and only its owner and the " +
+      kSettingsFileGroup + " group read it (chmod g-w,o-rwx; chgrp " + kSettingsFileGroup +
+      " or chmod g-r), in folders other users cannot change."));
 }
 
 // Whether the program runs from the folder it was built in (a development build, its tests, the
@@ -112,18 +137,20 @@ void ApplyEnvironment(const char* variable, std::string_view key, VistrelConfig&
 
 VistrelConfig LoadConfig() {
   VistrelConfig config;
-  for (const std::filesystem::path& file : ConfigFilePaths()) {
-    if (!ApplyFile(file, config)) continue;
-    if (WideText warning = ExposedKeysWarning(file); !warning.empty()) {
-      config.warnings.push_back(std::move(warning));
-    }
-  }
+  for (const std::filesystem::path& file : ConfigFilePaths()) ApplyFile(file, config);
   ApplyEnvironment("VISTREL_KEY_A", "key_a", config);
   ApplyEnvironment("VISTREL_KEY_B", "key_b", config);
   ApplyEnvironment("VISTREL_IV", "iv", config);
   ApplyEnvironment("VISTREL_SERVICE_CODE", "service_code", config);
   // An empty code would reveal the service page to an empty text field.
   if (config.service_code.empty()) config.service_code = Utf8ToWide(kDefaultServiceCode);
+  if (config.service_code.size() < kShortestReliablyMaskedSecret) {
+    config.warnings.push_back(
+        u"Warning: the service code is shorter than " +
+        Utf8ToWide(std::to_string(kShortestReliablyMaskedSecret)) +
+        u" characters; the line trace cannot mask it reliably (it is masked only where it "
+        u"stands alone).");
+  }
   return config;
 }
 

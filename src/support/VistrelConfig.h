@@ -6,7 +6,8 @@
 // overriding what the earlier ones set, and the environment (VISTREL_KEY_A, VISTREL_KEY_B,
 // VISTREL_IV, VISTREL_SERVICE_CODE win over the files).
 // The files are INI text: key_a=, key_b=, iv=, service_code=, fast_transfer= under a [vistrel]
-// section. The secrets are never traced, logged, shown or written back.
+// section (a UTF-8 byte-order mark before it is skipped). The secrets are never traced, logged,
+// shown or written back.
 
 #include <filesystem>
 #include <optional>
@@ -24,9 +25,11 @@ struct VistrelConfig {
   WideText service_code;
   // fast_transfer=1: downloads use the fast transfer mode unless the operator says otherwise.
   bool fast_transfer = false;
-  // One warning for each file that set a key while other users may read or change it (as ssh
-  // warns about its keys); the programs show them once, the window in its log and the
-  // command-line tool on standard error. They name the file, never a value.
+  // One warning for each file that set a key, the vector or the service code while other users
+  // may read or change it (as ssh warns about its keys), for each settings file that is not a
+  // regular file (skipped), and for a service code too short to be masked in the trace; the
+  // programs show them once, the window in its log and the command-line tool on standard error.
+  // They name the file, never a value.
   std::vector<WideText> warnings;
 };
 
@@ -43,5 +46,10 @@ std::vector<std::filesystem::path> ConfigFilePaths();
 // Checks a key or vector setting: exactly 16 printable ASCII characters. Empty when well formed,
 // otherwise the message that names the setting ("Handshake key A is missing or malformed ...").
 WideText CheckKeySetting(const char* name, const ByteString& value);
+
+// A secret shorter than this (a service code of three digits) turns up by chance in ordinary
+// bytes too often for the line trace to mask each turn-up; it is masked only where it stands
+// alone, and the settings warn of such a service code.
+inline constexpr size_t kShortestReliablyMaskedSecret = 4;
 
 }  // namespace vistrel

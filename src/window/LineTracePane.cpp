@@ -1,6 +1,5 @@
 #include "window/LineTracePane.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -9,6 +8,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "support/PrivateFile.h"
 #include "support/untUtils.h"
 #include "window/InterfaceLanguage.h"
 #include "window/LayoutHelpers.h"
@@ -24,7 +24,7 @@ const QKeySequence kToggleKeys(Qt::CTRL | Qt::Key_T);
 
 }  // namespace
 
-LineTracePane::LineTracePane(FileDialogs& dialogs, QWidget& owner)
+LineTracePane::LineTracePane(FileDialogs& dialogs, QWidget& owner, const LanguageSwitch& language)
     : QWidget(&owner, Qt::Tool), dialogs_(dialogs) {
   setObjectName(QStringLiteral("pnl_LineTrace"));
   resize(760, 420);
@@ -48,6 +48,7 @@ LineTracePane::LineTracePane(FileDialogs& dialogs, QWidget& owner)
   auto* keys = new QShortcut(kToggleKeys, &owner);
   keys->setContext(Qt::ApplicationShortcut);
   connect(keys, &QShortcut::activated, this, &LineTracePane::Toggle);
+  connect(&language, &LanguageSwitch::applied, this, &LineTracePane::ApplyInterfaceLanguage);
   ApplyInterfaceLanguage();
 }
 
@@ -87,12 +88,16 @@ void LineTracePane::SaveToFile() {
   const std::optional<std::string> chosen = dialogs_.SaveFile(
       {InterfaceText("txt_TraceFileFilter"), QString(), QStringLiteral("vistrel-trace.txt")});
   if (!chosen) return;
-  const QString path = QString::fromStdString(*chosen);
-  QFile file(path);
   const QByteArray text = (Text() + QLatin1Char('\n')).toUtf8();
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
-    ShowMessageBox(ToWide(InterfaceText("txt_TraceSaveFailed").arg(path, file.errorString())),
-                   kBoxIconError);
+  // For its owner alone, never through a link; saved only once flushed and closed.
+  PrivateFile file;
+  std::string reason;
+  if (!file.Create(*chosen, reason) || !file.Write(text.toStdString(), reason) ||
+      !file.Close(reason)) {
+    ShowMessageBox(
+        ToWide(InterfaceText("txt_TraceSaveFailed")
+                   .arg(QString::fromStdString(*chosen), QString::fromStdString(reason))),
+        kBoxIconError);
   }
 }
 

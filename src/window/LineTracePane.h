@@ -17,19 +17,22 @@ class QPushButton;
 namespace vistrel {
 
 class FileDialogs;
+class LanguageSwitch;
 
 class LineTracePane final : public QWidget, public LineTraceSink {
   Q_OBJECT
 
  public:
-  // A tool window over `owner`; Ctrl+T in either window shows or hides it.
-  LineTracePane(FileDialogs& dialogs, QWidget& owner);
+  // A tool window over `owner`; Ctrl+T in either window shows or hides it. Its title follows the
+  // interface language.
+  LineTracePane(FileDialogs& dialogs, QWidget& owner, const LanguageSwitch& language);
   ~LineTracePane() override;
 
   void Toggle();
   // The lines so far, one a line.
   QString Text() const;
-  // Asks for a file and writes the lines into it (UTF-8); a failure is shown in a message box.
+  // Asks for a file and writes the lines into it (UTF-8, a file for its owner alone, never through
+  // a link); a failure, a full disk at the flush included, is shown in a message box.
   void SaveToFile();
   // The captions in the interface language (the caption table's rows).
   void ApplyInterfaceLanguage();

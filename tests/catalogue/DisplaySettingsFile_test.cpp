@@ -1,9 +1,13 @@
+#include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,9 +18,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "catalogue/DisplaySettings.h"
 #include "catalogue/ReplaceFile.h"
+#include "catalogue/ReplaceFileWriteSeam_posix.h"
 #include "support/untPublic.h"
 #include "support/untUtils.h"
 
@@ -271,30 +278,155 @@ class ScratchMount {
   std::string problem_;
 };
 
-// One save and what it meets: the folder, the old text of the file, the name the operator saves
-// to and the file that name leads to.
+// Who saves: root, or an ordinary user (nobody, 65534, in a child that drops root's rights; a test
+// run by an ordinary user saves as itself). Another user (65533) owns what is not the saver's.
+struct Saver {
+  uid_t uid;
+  gid_t gid;
+  bool root() const { return uid == 0; }
+};
+constexpr uid_t kOtherUser = 65533;
+constexpr uid_t kOrdinaryUser = 65534;
+
+enum class Runner { kRoot, kOrdinaryUser };
+
+std::optional<Saver> SaverFor(Runner runner) {
+  if (::geteuid() != 0) {
+    if (runner == Runner::kRoot) return std::nullopt;
+    return Saver{::geteuid(), ::getegid()};
+  }
+  return runner == Runner::kRoot ? Saver{0, 0} : Saver{kOrdinaryUser, kOrdinaryUser};
+}
+
+struct SaveOutcome {
+  bool written = false;
+  std::string error;    // UTF-8
+  std::string problem;  // the child could not be run or did not answer
+};
+
+// Runs the save in a child as the saver and brings back what it returned; the child is given at
+// most 30 seconds.
+SaveOutcome RunAs(const Saver& saver, const std::function<SaveOutcome()>& save) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {false, "", "no pipe"};
+  const pid_t child = ::fork();
+  if (child < 0) return {false, "", "no fork"};
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    bool dropped = true;
+    if (saver.uid != ::geteuid()) {
+      dropped =
+          ::setgroups(0, nullptr) == 0 && ::setgid(saver.gid) == 0 && ::setuid(saver.uid) == 0;
+    }
+    const SaveOutcome outcome = dropped ? save() : SaveOutcome{false, "", "cannot drop rights"};
+    const std::string answer =
+        (outcome.written ? "1" : "0") + outcome.problem + '\n' + outcome.error;
+    [[maybe_unused]] const ssize_t ignored = ::write(pipe_fds[1], answer.data(), answer.size());
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  std::string answer;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    pollfd entry{pipe_fds[0], POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
+      ::kill(child, SIGKILL);
+      break;
+    }
+    char buffer[4096];
+    const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const size_t line_end = answer.find('\n');
+  if (answer.empty() || line_end == std::string::npos) return {false, "", "the save did not end"};
+  return {answer[0] == '1', answer.substr(line_end + 1), answer.substr(1, line_end - 1)};
+}
+
+// A disk that fails some writes of a save with EIO (counted from 0, the first `fail_count` from
+// `fail_from` on), through ReplaceFile's write seam, in the child that saves.
+struct WriteFailures {
+  int fail_from = -1;  // none
+  int fail_count = 0;
+};
+WriteFailures write_failures;
+int writes_seen = 0;
+ssize_t FailingWrite(int fd, const void* data, size_t size) {
+  const int index = writes_seen++;
+  if (index < write_failures.fail_from ||
+      index >= write_failures.fail_from + write_failures.fail_count) {
+    return ::write(fd, data, size);
+  }
+  errno = EIO;
+  return -1;
+}
+
+// One save and what it meets: who saves, the folder, the old text of the file, the name the
+// operator saves to and the file that name leads to. Prepared by the test (root, where it runs as
+// root), saved in a child as the saver.
 struct SaveScene {
+  explicit SaveScene(Saver who) : saver(who) {}
+
+  Saver saver;
   SettingsFolder folder;
   std::unique_ptr<ScratchMount> mount;
   std::string typed;                     // the name saved to
   std::string target;                    // the file it leads to
   std::optional<std::string> old_bytes;  // none: no file there before
   std::string skip;                      // why the case cannot be made on this machine
-  const char* reason_override = nullptr;
+  std::optional<std::string> reason;     // set: the save fails with this reason
+  bool reason_continues = false;         // the reason only begins so (it names a file)
+  WriteFailures failures;                // writes of the save that fail
+  SaveOutcome outcome;                   // what the save returned, for the checks
 
-  // The target with its old text, in a subfolder of the scene when given.
+  // Gives a file, folder or link to the saver (links themselves, not what they lead to).
+  void Give(const std::string& path) const { GiveTo(path, saver.uid); }
+  void GiveTo(const std::string& path, uid_t uid) const {
+    if (::geteuid() == uid) return;
+    [[maybe_unused]] const int ignored = ::lchown(path.c_str(), uid, uid);
+  }
+  // A folder of the scene the saver may write to.
+  std::string Folder(const std::string& name) const {
+    const std::string path = folder.File(name);
+    fs::create_directories(path);
+    Give(path);
+    return path;
+  }
+  // The target with its old text, in a subfolder of the scene when given; all the saver's.
   void MakeTarget(const std::string& name, const std::string& bytes = "{\"Comm_No\":7}") {
+    Give(folder.File(""));
     target = folder.File(name);
     fs::create_directories(fs::path(target).parent_path());
+    Give(fs::path(target).parent_path().string());
     WriteBytes(target, bytes);
+    Give(target);
     old_bytes = bytes;
     typed = target;
   }
-  // A tmpfs for the target's folder; false (skip set) where none can be mounted.
+  // A tmpfs for the target's folder, the saver's; false (skip set) where none can be mounted.
   bool Mount(size_t bytes) {
     mount = std::make_unique<ScratchMount>(folder.File("disk"), bytes);
     if (!mount->mounted()) skip = mount->problem();
+    Give(folder.File("disk"));
     return mount->mounted();
+  }
+  // A save of this scene's kind, as the saver.
+  SaveOutcome Save(const std::string& path, const TDisplayInfo& record) const {
+    const WriteFailures failing = failures;
+    return RunAs(saver, [&path, &record, failing] {
+      if (failing.fail_from >= 0) {
+        write_failures = failing;
+        SetReplaceFileWriteForTesting(FailingWrite);
+      }
+      WideText error;
+      const bool written = WriteSettingsFile(path, record, kWindows1252, error);
+      return SaveOutcome{written, WideToUtf8(error), ""};
+    });
   }
 };
 
@@ -302,6 +434,12 @@ mode_t ModeOf(const std::string& path) {
   struct stat info {};
   ::stat(path.c_str(), &info);
   return info.st_mode & 07777;
+}
+
+uid_t OwnerOf(const std::string& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_uid;
 }
 
 ino_t InodeOf(const std::string& path) {
@@ -315,7 +453,7 @@ void SetAge(const std::string& path, std::chrono::seconds age) {
   ::gettimeofday(&times[0], nullptr);
   times[0].tv_sec -= static_cast<time_t>(age.count());
   times[1] = times[0];
-  ::utimes(path.c_str(), times);
+  ::lutimes(path.c_str(), times);
 }
 
 size_t TemporaryFilesIn(const fs::path& folder) {
@@ -326,35 +464,57 @@ size_t TemporaryFilesIn(const fs::path& folder) {
   return count;
 }
 
+// The copies of old bytes a save kept in the folder.
+std::vector<fs::path> KeptCopiesIn(const fs::path& folder) {
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().find(".vistrel-kept-") != std::string::npos) {
+      copies.push_back(entry.path());
+    }
+  }
+  return copies;
+}
+
+constexpr char kPermissionDenied[] = "Permission denied";
+constexpr char kForeignLink[] =
+    "Permission denied (the link is owned by another user in a shared folder)";
+constexpr char kNotRegular[] = "Not a regular file (a device or FIFO is not a settings file)";
+
 struct SaveCase {
   const char* name;
-  std::function<void(SaveScene&)> prepare;
-  const char* reason;  // nullptr: written; otherwise the system's reason in the error
+  std::function<void(SaveScene&)> prepare;  // may set the scene's reason for this saver
   std::function<void(SaveScene&)> check = [](SaveScene&) {};
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
-class SaveCasesTest : public testing::TestWithParam<SaveCase> {};
+class SaveCasesTest : public testing::TestWithParam<std::tuple<SaveCase, Runner>> {};
 
 TEST_P(SaveCasesTest, WritesTheNamedFileOrLeavesItAsItWas) {
-  const SaveCase& c = GetParam();
-  SaveScene scene;
+  const auto& [c, runner] = GetParam();
+  const std::optional<Saver> saver = SaverFor(runner);
+  if (!saver) GTEST_SKIP() << "only root can save as root";
+  SaveScene scene(*saver);
   c.prepare(scene);
   if (!scene.skip.empty()) GTEST_SKIP() << scene.skip;
   TDisplayInfo record = SampleRecord();
   record.wel_mess2 = std::string(9000, 'L');  // more than two pages of a disk
   const ByteString expected = WideToCodePage(SettingsFileText(record, kWindows1252), kWindows1252);
 
-  WideText error;
-  const bool written = WriteSettingsFile(scene.typed, record, kWindows1252, error);
-  const char* reason = scene.reason_override != nullptr ? scene.reason_override : c.reason;
-  if (reason == nullptr) {
-    EXPECT_TRUE(written) << WideToUtf8(error);
+  scene.outcome = scene.Save(scene.typed, record);
+  const SaveOutcome& outcome = scene.outcome;
+  ASSERT_EQ(outcome.problem, "");
+  if (!scene.reason) {
+    EXPECT_TRUE(outcome.written) << outcome.error;
     EXPECT_EQ(ReadFileBytes(scene.target), expected);
   } else {
-    EXPECT_FALSE(written);
-    EXPECT_EQ(WideToUtf8(error), "Cannot create file \"" + scene.typed + "\". " + reason);
+    EXPECT_FALSE(outcome.written);
+    const std::string message = "Cannot create file \"" + scene.typed + "\". " + *scene.reason;
+    if (scene.reason_continues) {
+      EXPECT_THAT(outcome.error, testing::StartsWith(message));
+    } else {
+      EXPECT_EQ(outcome.error, message);
+    }
     if (scene.old_bytes) {
       EXPECT_EQ(ReadFileBytes(scene.target), *scene.old_bytes);
     } else {
@@ -365,138 +525,280 @@ TEST_P(SaveCasesTest, WritesTheNamedFileOrLeavesItAsItWas) {
   EXPECT_EQ(TemporaryFilesIn(fs::path(scene.target).parent_path()), 0u);
 }
 
+// A link of another user in a shared folder (sticky, everyone writes) that leads to `target`.
+void PlantForeignLink(SaveScene& s, const std::string& target) {
+  const std::string shared = s.folder.File("shared");
+  fs::create_directories(shared);
+  ::chmod(shared.c_str(), 01777);
+  s.typed = shared + "/shop.ini";
+  fs::create_symlink(target, s.typed);
+  s.GiveTo(s.typed, kOtherUser);
+  if (::geteuid() != 0) s.skip = "only root can plant another user's link";
+  s.reason = kForeignLink;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveCasesTest,
-    testing::Values(
-        SaveCase{"NewFile", [](SaveScene& s) { s.typed = s.target = s.folder.File("shop.ini"); },
-                 nullptr,
-                 [](SaveScene& s) {
-                   const mode_t mask = ::umask(0);
-                   ::umask(mask);
-                   EXPECT_EQ(ModeOf(s.target), 0666 & ~mask);
-                 }},
-        SaveCase{"ExistingFile", [](SaveScene& s) { s.MakeTarget("shop.ini"); }, nullptr},
-        SaveCase{"SymbolicLink",
-                 [](SaveScene& s) {
-                   s.MakeTarget("real/shop.ini");
-                   s.typed = s.folder.File("shop.ini");
-                   fs::create_symlink("real/shop.ini", s.typed);
-                 },
-                 nullptr,
-                 [](SaveScene& s) {
-                   EXPECT_TRUE(fs::is_symlink(s.typed));
-                   EXPECT_EQ(fs::read_symlink(s.typed), "real/shop.ini");
-                   EXPECT_EQ(TemporaryFilesIn(fs::path(s.typed).parent_path()), 0u);
-                 }},
-        SaveCase{"LinksToAFileNotYetThere",
-                 [](SaveScene& s) {
-                   s.target = s.folder.File("made.ini");
-                   s.typed = s.folder.File("first.ini");
-                   fs::create_symlink("second.ini", s.typed);
-                   fs::create_symlink(s.target, s.folder.File("second.ini"));
-                 },
-                 nullptr,
-                 [](SaveScene& s) {
-                   EXPECT_TRUE(fs::is_symlink(s.typed));
-                   EXPECT_TRUE(fs::is_symlink(s.folder.File("second.ini")));
-                 }},
-        SaveCase{"HardLink",
-                 [](SaveScene& s) {
-                   s.MakeTarget("shop.ini");
-                   fs::create_hard_link(s.target, s.folder.File("other.ini"));
-                 },
-                 nullptr,
-                 [](SaveScene& s) {
-                   EXPECT_EQ(ReadFileBytes(s.folder.File("other.ini")), ReadFileBytes(s.target));
-                   EXPECT_EQ(InodeOf(s.folder.File("other.ini")), InodeOf(s.target));
-                   EXPECT_EQ(fs::hard_link_count(s.target), 2u);
-                 }},
-        SaveCase{"PrivateFile",
-                 [](SaveScene& s) {
-                   s.MakeTarget("shop.ini");
-                   ::chmod(s.target.c_str(), 0600);
-                 },
-                 nullptr, [](SaveScene& s) { EXPECT_EQ(ModeOf(s.target), 0600u); }},
-        SaveCase{"GroupExecutableFile",
-                 [](SaveScene& s) {
-                   s.MakeTarget("shop.ini");
-                   ::chmod(s.target.c_str(), 0674);
-                 },
-                 nullptr, [](SaveScene& s) { EXPECT_EQ(ModeOf(s.target), 0674u); }},
-        SaveCase{"FileOfAnotherUser",
-                 [](SaveScene& s) {
-                   if (::geteuid() != 0) {
-                     s.skip = "only root may give a file to another user";
-                     return;
-                   }
-                   s.MakeTarget("shop.ini");
-                   if (::chown(s.target.c_str(), 65534, 65534) != 0) s.skip = "cannot chown";
-                 },
-                 nullptr,
-                 [](SaveScene& s) {
-                   struct stat info {};
-                   ::stat(s.target.c_str(), &info);
-                   EXPECT_EQ(info.st_uid, 65534u);
-                   EXPECT_EQ(info.st_gid, 65534u);
-                 }},
-        SaveCase{"ReadOnlyFile",
-                 [](SaveScene& s) {
-                   s.MakeTarget("shop.ini");
-                   ::chmod(s.target.c_str(), 0444);
-                 },
-                 "Permission denied", [](SaveScene& s) { EXPECT_EQ(ModeOf(s.target), 0444u); }},
-        SaveCase{"ReadOnlyFolder",
-                 [](SaveScene& s) {
-                   // Root writes into any folder a mode allows none into; a read-only mount
-                   // refuses root as well.
-                   if (::geteuid() != 0) {
-                     s.MakeTarget("locked/shop.ini");
-                     ::chmod(fs::path(s.target).parent_path().c_str(), 0555);
-                     s.reason_override = "Permission denied";
-                     return;
-                   }
-                   if (!s.Mount(64 * 1024)) return;
-                   s.MakeTarget("disk/shop.ini");
-                   if (!s.mount->MakeReadOnly()) s.skip = "cannot remount the tmpfs read-only";
-                 },
-                 "Read-only file system",
-                 [](SaveScene& s) {
-                   if (::geteuid() != 0) ::chmod(fs::path(s.target).parent_path().c_str(), 0755);
-                 }},
-        SaveCase{"LeftoverTemporaryFiles",
-                 [](SaveScene& s) {
-                   s.MakeTarget("shop.ini");
-                   WriteBytes(s.folder.File(".vistrel-abcdefgh01.tmp"), "killed");
-                   SetAge(s.folder.File(".vistrel-abcdefgh01.tmp"), std::chrono::minutes(2));
-                   WriteBytes(s.folder.File(".vistrel-notours.tmp"), "someone else's");
-                   SetAge(s.folder.File(".vistrel-notours.tmp"), std::chrono::minutes(2));
-                 },
-                 nullptr,
-                 [](SaveScene& s) {
-                   EXPECT_FALSE(fs::exists(s.folder.File(".vistrel-abcdefgh01.tmp")));
-                   EXPECT_TRUE(fs::exists(s.folder.File(".vistrel-notours.tmp")));
-                 }},
-        SaveCase{"DiskFull",
-                 [](SaveScene& s) {
-                   if (!s.Mount(64 * 1024)) return;
-                   s.MakeTarget("disk/shop.ini");
-                   s.mount->FillLeaving(0);
-                 },
-                 "No space left on device"},
-        SaveCase{"HardLinkOnAFullDisk",
-                 [](SaveScene& s) {
-                   // Room for the copy of the old text, not for the longer new one: the write
-                   // in place fails half-way and the old text is put back.
-                   if (!s.Mount(64 * 1024)) return;
-                   s.MakeTarget("disk/shop.ini");
-                   fs::create_hard_link(s.target, s.folder.File("disk/other.ini"));
-                   s.mount->FillLeaving(4096);
-                 },
-                 "No space left on device",
-                 [](SaveScene& s) {
-                   EXPECT_EQ(ReadFileBytes(s.folder.File("disk/other.ini")), *s.old_bytes);
-                 }}),
-    [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(
+            SaveCase{"NewFile",
+                     [](SaveScene& s) {
+                       s.typed = s.target = s.Folder("new") + "/shop.ini";
+                     },
+                     [](SaveScene& s) {
+                       const mode_t mask = ::umask(0);
+                       ::umask(mask);
+                       EXPECT_EQ(ModeOf(s.target), 0666 & ~mask);
+                       EXPECT_EQ(OwnerOf(s.target), s.saver.uid);
+                     }},
+            SaveCase{"ExistingFile", [](SaveScene& s) { s.MakeTarget("shop.ini"); }},
+            SaveCase{"OwnSymbolicLink",
+                     [](SaveScene& s) {
+                       s.MakeTarget("real/shop.ini");
+                       s.typed = s.folder.File("shop.ini");
+                       fs::create_symlink("real/shop.ini", s.typed);
+                       s.Give(s.typed);
+                     },
+                     [](SaveScene& s) {
+                       EXPECT_TRUE(fs::is_symlink(s.typed));
+                       EXPECT_EQ(fs::read_symlink(s.typed), "real/shop.ini");
+                       EXPECT_EQ(TemporaryFilesIn(fs::path(s.typed).parent_path()), 0u);
+                     }},
+            SaveCase{"LinksToAFileNotYetThere",
+                     [](SaveScene& s) {
+                       const std::string folder = s.Folder("links");
+                       s.target = folder + "/made.ini";
+                       s.typed = folder + "/first.ini";
+                       fs::create_symlink("second.ini", s.typed);
+                       fs::create_symlink(s.target, folder + "/second.ini");
+                       s.Give(s.typed);
+                       s.Give(folder + "/second.ini");
+                     },
+                     [](SaveScene& s) {
+                       EXPECT_TRUE(fs::is_symlink(s.typed));
+                       EXPECT_EQ(OwnerOf(s.target), s.saver.uid);
+                     }},
+            SaveCase{"OwnLinkInASharedFolder",
+                     [](SaveScene& s) {
+                       s.MakeTarget("real/shop.ini");
+                       const std::string shared = s.folder.File("shared");
+                       fs::create_directories(shared);
+                       ::chmod(shared.c_str(), 01777);
+                       s.typed = shared + "/shop.ini";
+                       fs::create_symlink(s.target, s.typed);
+                       s.Give(s.typed);
+                     },
+                     [](SaveScene& s) { EXPECT_TRUE(fs::is_symlink(s.typed)); }},
+            SaveCase{"FolderOwnersLinkInASharedFolder",
+                     [](SaveScene& s) {
+                       s.MakeTarget("real/shop.ini");
+                       const std::string shared = s.folder.File("shared");
+                       fs::create_directories(shared);
+                       ::chmod(shared.c_str(), 01777);
+                       s.GiveTo(shared, kOtherUser);
+                       s.typed = shared + "/shop.ini";
+                       fs::create_symlink(s.target, s.typed);
+                       s.GiveTo(s.typed, kOtherUser);
+                       if (::geteuid() != 0) s.skip = "only root can give a folder away";
+                     }},
+            // Another user's link in /tmp must not lead a save to a file the saver may write
+            // (root: any file), nor make one where it points.
+            SaveCase{"ForeignLinkInASharedFolder",
+                     [](SaveScene& s) {
+                       s.MakeTarget("private/victim.ini");
+                       PlantForeignLink(s, s.target);
+                     },
+                     [](SaveScene& s) { EXPECT_TRUE(fs::is_symlink(s.typed)); }},
+            SaveCase{"ForeignLinkToAFileNotYetThere",
+                     [](SaveScene& s) {
+                       s.target = s.Folder("private") + "/planted.ini";
+                       PlantForeignLink(s, s.target);
+                     }},
+            SaveCase{"LinkToADevice",
+                     [](SaveScene& s) {
+                       s.typed = s.Folder("dev") + "/shop.ini";
+                       s.target = "/dev/null";
+                       fs::create_symlink(s.target, s.typed);
+                       s.Give(s.typed);
+                       s.reason = kNotRegular;
+                       s.old_bytes = "";
+                     },
+                     [](SaveScene& s) { EXPECT_TRUE(fs::is_character_file(s.target)); }},
+            // A FIFO nobody reads: refused at once, never opened (which would wait for a reader).
+            SaveCase{"LinkToAFifo",
+                     [](SaveScene& s) {
+                       const std::string folder = s.Folder("fifo");
+                       s.target = folder + "/pipe";
+                       ::mkfifo(s.target.c_str(), 0666);
+                       s.Give(s.target);
+                       s.typed = folder + "/shop.ini";
+                       fs::create_symlink("pipe", s.typed);
+                       s.Give(s.typed);
+                       s.reason = kNotRegular;
+                       s.old_bytes = "";  // a FIFO reads as nothing
+                     },
+                     [](SaveScene& s) { EXPECT_TRUE(fs::is_fifo(s.target)); }},
+            SaveCase{"HardLink",
+                     [](SaveScene& s) {
+                       s.MakeTarget("shop.ini");
+                       fs::create_hard_link(s.target, s.folder.File("other.ini"));
+                     },
+                     [](SaveScene& s) {
+                       EXPECT_EQ(ReadFileBytes(s.folder.File("other.ini")),
+                                 ReadFileBytes(s.target));
+                       EXPECT_EQ(InodeOf(s.folder.File("other.ini")), InodeOf(s.target));
+                       EXPECT_EQ(fs::hard_link_count(s.target), 2u);
+                       EXPECT_TRUE(KeptCopiesIn(s.folder.File("")).empty());
+                     }},
+            SaveCase{"PrivateFile",
+                     [](SaveScene& s) {
+                       s.MakeTarget("shop.ini");
+                       ::chmod(s.target.c_str(), 0600);
+                     },
+                     [](SaveScene& s) { EXPECT_EQ(ModeOf(s.target), 0600u); }},
+            SaveCase{"GroupExecutableFile",
+                     [](SaveScene& s) {
+                       s.MakeTarget("shop.ini");
+                       ::chmod(s.target.c_str(), 0674);
+                     },
+                     [](SaveScene& s) { EXPECT_EQ(ModeOf(s.target), 0674u); }},
+            SaveCase{"FileOfAnotherUser",
+                     [](SaveScene& s) {
+                       s.MakeTarget("shop.ini");
+                       s.GiveTo(s.target, kOtherUser);
+                       if (::geteuid() != 0) s.skip = "only root may give a file to another user";
+                       // Root writes it and keeps its owner; an ordinary user may not.
+                       if (!s.saver.root()) s.reason = kPermissionDenied;
+                     },
+                     [](SaveScene& s) { EXPECT_EQ(OwnerOf(s.target), kOtherUser); }},
+            SaveCase{"ReadOnlyFile",
+                     [](SaveScene& s) {
+                       s.MakeTarget("shop.ini");
+                       ::chmod(s.target.c_str(), 0444);
+                       s.reason = kPermissionDenied;
+                     },
+                     [](SaveScene& s) { EXPECT_EQ(ModeOf(s.target), 0444u); }},
+            // A read-only disk refuses root as well.
+            SaveCase{"ReadOnlyMount",
+                     [](SaveScene& s) {
+                       if (!s.Mount(64 * 1024)) return;
+                       s.MakeTarget("disk/shop.ini");
+                       if (!s.mount->MakeReadOnly()) s.skip = "cannot remount the tmpfs read-only";
+                       s.reason = "Read-only file system";
+                     }},
+            // A file the saver may write, in a folder where it may make no new file (root may
+            // make files anywhere): written where it is, the same file.
+            SaveCase{"FolderWithoutNewFiles",
+                     [](SaveScene& s) {
+                       s.MakeTarget("locked/shop.ini");
+                       ::chmod(fs::path(s.target).parent_path().c_str(), 0555);
+                     },
+                     [](SaveScene& s) {
+                       ::chmod(fs::path(s.target).parent_path().c_str(), 0755);
+                       EXPECT_TRUE(KeptCopiesIn(fs::path(s.target).parent_path()).empty());
+                     }},
+            SaveCase{"FolderWithoutNewFilesAndAFailedWrite",
+                     [](SaveScene& s) {
+                       s.MakeTarget("locked/shop.ini");
+                       ::chmod(fs::path(s.target).parent_path().c_str(), 0555);
+                       if (s.saver.root()) s.skip = "root may make files in any folder";
+                       s.failures = {0, 1};  // the new bytes fail; the old ones go back
+                       s.reason = "Input/output error";
+                     },
+                     [](SaveScene& s) {
+                       ::chmod(fs::path(s.target).parent_path().c_str(), 0755);
+                     }},
+            SaveCase{"FolderWithoutNewFilesAndNoWayBack",
+                     [](SaveScene& s) {
+                       s.MakeTarget("locked/shop.ini");
+                       ::chmod(fs::path(s.target).parent_path().c_str(), 0555);
+                       if (s.saver.root()) s.skip = "root may make files in any folder";
+                       s.failures = {0, 2};  // the new bytes fail, and the old ones too
+                       s.reason =
+                           "Input/output error (the earlier contents could not be written back "
+                           "either)";
+                     },
+                     [](SaveScene& s) {
+                       ::chmod(fs::path(s.target).parent_path().c_str(), 0755);
+                     }},
+            SaveCase{"LeftoverTemporaryFiles",
+                     [](SaveScene& s) {
+                       s.MakeTarget("shop.ini");
+                       const auto leftover = [&s](const char* name, uid_t owner) {
+                         WriteBytes(s.folder.File(name), "killed");
+                         s.GiveTo(s.folder.File(name), owner);
+                         SetAge(s.folder.File(name), std::chrono::minutes(2));
+                       };
+                       leftover(".vistrel-abcdefgh01.tmp", s.saver.uid);
+                       leftover(".vistrel-notours.tmp", s.saver.uid);
+                       leftover(".vistrel-0thers0000.tmp", kOtherUser);
+                       // Not a regular file: a link of the same name to the saver's own file.
+                       fs::create_symlink("shop.ini", s.folder.File(".vistrel-link000000.tmp"));
+                       s.Give(s.folder.File(".vistrel-link000000.tmp"));
+                       SetAge(s.folder.File(".vistrel-link000000.tmp"), std::chrono::minutes(2));
+                     },
+                     [](SaveScene& s) {
+                       EXPECT_FALSE(fs::exists(s.folder.File(".vistrel-abcdefgh01.tmp")));
+                       EXPECT_TRUE(fs::exists(s.folder.File(".vistrel-notours.tmp")));
+                       EXPECT_EQ(fs::exists(s.folder.File(".vistrel-0thers0000.tmp")),
+                                 ::geteuid() == 0);  // kept where it is another user's
+                       EXPECT_TRUE(fs::is_symlink(s.folder.File(".vistrel-link000000.tmp")));
+                       // Leave the folder without our names for the common check.
+                       fs::remove(s.folder.File(".vistrel-0thers0000.tmp"));
+                       fs::remove(s.folder.File(".vistrel-link000000.tmp"));
+                     }},
+            SaveCase{"DiskFull",
+                     [](SaveScene& s) {
+                       if (!s.Mount(64 * 1024)) return;
+                       s.MakeTarget("disk/shop.ini");
+                       s.mount->FillLeaving(0);
+                       s.reason = "No space left on device";
+                     }},
+            SaveCase{"HardLinkOnAFullDisk",
+                     [](SaveScene& s) {
+                       // Room for the copy of the old text, not for the longer new one: the
+                       // write in place fails half-way and the old text is put back.
+                       if (!s.Mount(64 * 1024)) return;
+                       s.MakeTarget("disk/shop.ini");
+                       fs::create_hard_link(s.target, s.folder.File("disk/other.ini"));
+                       s.mount->FillLeaving(4096);
+                       s.reason = "No space left on device";
+                     },
+                     [](SaveScene& s) {
+                       EXPECT_EQ(ReadFileBytes(s.folder.File("disk/other.ini")), *s.old_bytes);
+                       EXPECT_TRUE(KeptCopiesIn(s.folder.File("disk")).empty());
+                     }},
+            // The new bytes fail and so does the way back: the copy of the old bytes is what the
+            // message names, and a later save in the folder (its clean-up of leftovers) keeps it.
+            SaveCase{"FailedInPlaceWriteKeepsItsCopy",
+                     [](SaveScene& s) {
+                       s.MakeTarget("shop.ini");
+                       fs::create_hard_link(s.target, s.folder.File("other.ini"));
+                       s.failures = {1, 2};  // the copy is written; the file's writes fail
+                       s.reason = "Input/output error (the earlier contents are kept in ";
+                       s.reason_continues = true;
+                     },
+                     [](SaveScene& s) {
+                       const std::vector<fs::path> copies = KeptCopiesIn(s.folder.File(""));
+                       ASSERT_EQ(copies.size(), 1u);
+                       const std::string copy = copies.front().string();
+                       EXPECT_THAT(s.outcome.error, testing::EndsWith(" kept in " + copy + ")"));
+                       EXPECT_EQ(ReadFileBytes(copy), *s.old_bytes);
+                       EXPECT_EQ(OwnerOf(copy), s.saver.uid);
+                       EXPECT_EQ(ModeOf(copy), ModeOf(s.target));
+                       // A save in the folder a few minutes later clears leftovers, not this.
+                       SetAge(copy, std::chrono::minutes(5));
+                       const SaveScene later(s.saver);
+                       const SaveOutcome again =
+                           later.Save(s.folder.File("next.ini"), SampleRecord());
+                       EXPECT_TRUE(again.written) << again.error << again.problem;
+                       EXPECT_EQ(ReadFileBytes(copy), *s.old_bytes);
+                     }}),
+        testing::Values(Runner::kRoot, Runner::kOrdinaryUser)),
+    [](const testing::TestParamInfo<std::tuple<SaveCase, Runner>>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == Runner::kRoot ? "AsRoot" : "AsOrdinaryUser");
+    });
 
 TEST(WriteSettingsFileTest, AYoungTemporaryFileMayBeAnotherSaveAndStays) {
   SettingsFolder folder;

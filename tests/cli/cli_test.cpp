@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -350,12 +351,19 @@ TEST_F(CliTest, NoPermissionAddsTheDialoutHint) {
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root, and no setpriv to drop it";
     runner = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups";
   }
-  char name[] = "/tmp/vistrel-noperm-XXXXXX";
-  const int fd = mkstemp(name);
-  close(fd);
-  chmod(name, 0);
+  // A serial device this user may not open: a device node of its own (the null device's numbers)
+  // with no rights for anyone. Only a character device is opened at all.
+  char folder[] = "/tmp/vistrel-noperm-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string name = std::string(folder) + "/ttyNOPERM";
+  if (mknod(name.c_str(), S_IFCHR, makedev(1, 3)) != 0) {
+    rmdir(folder);
+    GTEST_SKIP() << "cannot make a device node here";
+  }
+  chmod(folder, 0755);
   const CliRun run = RunCli({"--port", name, "clear"}, "LANG=en_US.UTF-8", runner);
-  unlink(name);
+  unlink(name.c_str());
+  rmdir(folder);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, ::testing::StartsWith(" Error opening serial port!\n"));
   EXPECT_THAT(run.err, ::testing::HasSubstr("\nhint: "));

@@ -102,6 +102,32 @@ TEST(CliSettingsTest, ShowPrintsEveryFieldOverTheDefaults) {
   EXPECT_THAT(run.out, HasSubstr("lun_time: 1\n"));
 }
 
+// A file's control characters never reach the terminal as they are: an escape sequence that
+// would set the window title or clear the screen, a bell, a C1 control through the display's code
+// page. They are shown escaped, the bytes beside them in hex as before.
+TEST(CliSettingsTest, ShowEscapesControlCharacters) {
+  SettingsFolder folder;
+  const std::string file = folder.Write(
+      "s.ini",
+      "{\"Expand_Char_No\":16,\"wel_mess1\":\"\\u001b]0;owned\\u0007\\u001b[2J\\\"q\\\\\","
+      "\"wel_mess2\":\"x\\u009dy\\u007f\"}");
+  const CliRun run = RunCli({"settings", "show", file});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_THAT(run.out,
+              HasSubstr("wel_mess1: \"\\u001b]0;owned\\u0007\\u001b[2J\\\"q\\\\\" (17 bytes: "
+                        "1B5D303B6F776E6564071B5B324A22715C)\n"));
+  EXPECT_THAT(run.out, HasSubstr("wel_mess2: \"x\\u009dy\\u007f\" (4 bytes: 789D797F)\n"));
+  const CliRun json = RunCli({"settings", "show", "--json", file});
+  EXPECT_EQ(json.exit_code, 0) << json.err;
+  for (const std::string& out : {run.out, json.out}) {
+    for (const char* raw : {"\x1B", "\x07", "\x7F", "\xC2\x9D"}) {
+      EXPECT_EQ(out.find(raw), std::string::npos) << "a raw control character was printed";
+    }
+  }
+  const nlohmann::json record = nlohmann::json::parse(json.out);
+  EXPECT_EQ(record.at("wel_mess2").at("text"), "x\xC2\x9Dy\x7F");
+}
+
 struct LoadFailure {
   const char* name;
   const char* content;  // nullptr: no file at all

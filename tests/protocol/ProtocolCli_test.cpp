@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -188,6 +189,37 @@ TEST_F(ProtocolCliTest, ATraceFileThatCannotBeMadeStopsTheCommand) {
       0u)
       << run.err;
   EXPECT_EQ((*display_)->State().handshakes, 0);
+}
+
+// A trace file is never written through a link (another user's, in /tmp, could lead it to any
+// file the user may write): the command stops before it starts.
+TEST_F(ProtocolCliTest, ATraceFileNameThatIsALinkIsRefused) {
+  Start();
+  char folder[] = "/tmp/vistrel-cli-trace-link-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string target = std::string(folder) + "/kept.txt";
+  std::ofstream(target) << "kept";
+  const std::string link = std::string(folder) + "/trace.txt";
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  const CliRun run = Run({"--trace", link, "set-welcome", "A", "B"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "vistrel-cli: cannot write the trace file " + link +
+                         ": Too many levels of symbolic links\n");
+  std::ifstream kept(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
+            "kept");
+  EXPECT_EQ((*display_)->State().handshakes, 0);
+  std::filesystem::remove_all(folder);
+}
+
+// A trace that could not be written whole is no success, though the command's own work was done.
+TEST_F(ProtocolCliTest, ATraceFileOnAFullDiskFailsTheRun) {
+  Start();
+  const CliRun run = Run({"--trace", "/dev/full", "set-welcome", "A", "B"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "vistrel-cli: cannot write the trace file /dev/full: No space left on device\n");
+  EXPECT_EQ(StateAfter("SetWelcomeScroll").welcome_line1, "A" + std::string(19, ' '));
 }
 
 // The window's handshake failure text as a terminal shows it: line breaks for its carriage

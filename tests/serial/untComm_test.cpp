@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -136,6 +137,34 @@ TEST(CommOpenFailures, ADeviceThatIsNoSerialLineGivesCode3AndStaysClosed) {
   PortHandle handle = 0;
   EXPECT_EQ(CommOpen(handle, u"/dev/null", 9600), kCommBufferFailed);
   EXPECT_EQ(handle, 0);
+}
+
+// A name that is no character device is refused as no serial line before it is opened: opening
+// a FIFO wakes its other side, and other special files act on an open. inotify sees every open.
+TEST(CommOpenFailures, WhatIsNoCharacterDeviceIsNeverOpened) {
+  char folder_name[] = "/tmp/vistrel-not-a-port-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder_name), nullptr);
+  const fs::path folder = folder_name;
+  const fs::path fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(folder / "file") << "not a port";
+  fs::create_directory(folder / "folder");
+
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_OPEN), 0);
+  for (const char* name : {"fifo", "file", "folder"}) {
+    SCOPED_TRACE(name);
+    PortHandle handle = 0;
+    EXPECT_EQ(CommOpen(handle, Utf8ToWide((folder / name).string()), 9600), kCommBufferFailed);
+    EXPECT_EQ(handle, 0);
+    EXPECT_EQ(CommLastOpenError(), ENOTTY);
+  }
+  char events[4096];
+  EXPECT_EQ(::read(watch, events, sizeof events), -1) << "something in the folder was opened";
+  EXPECT_EQ(errno, EAGAIN);
+  ::close(watch);
+  fs::remove_all(folder);
 }
 
 // ---- Line settings ----------------------------------------------------------------------------

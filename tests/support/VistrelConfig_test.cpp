@@ -1,7 +1,9 @@
 #include "support/VistrelConfig.h"
 
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -134,36 +136,92 @@ TEST_F(VistrelConfigTest, FilesAreReadShippedThenAdministratorsThenUsers) {
   EXPECT_EQ(files[2], home_ / "xdg/vistrel/vistrel.ini");
 }
 
-// A file that sets a key while other users may read it is named once in the warnings, by its
-// path and never its values; a file without keys, or one only its owner reads, is not.
-TEST_F(VistrelConfigTest, WarnsOfAFileOfKeysOtherUsersMayRead) {
+// A file that sets a key, the vector or the service code while other users may read it is named
+// once in the warnings, by its path and never its values; a file without secrets, or one only its
+// owner and the dialout group read, is not.
+TEST_F(VistrelConfigTest, WarnsOfAFileOfSecretsOtherUsersMayRead) {
   const fs::path user_file = home_ / "xdg/vistrel/vistrel.ini";
   struct Case {
     const char* text;
     fs::perms perms;
-    bool warned;
+    const char* group;  // nullptr: the group the file was made with
+    const char* holds;  // what the warning says the file holds; nullptr: no warning
   };
   const Case cases[] = {
-      {"[vistrel]\nkey_b=UserKeyB-0123456\n", fs::perms(0644), true},
-      {"[vistrel]\nIV=UserVector-0123\n", fs::perms(0664), true},
-      {"[vistrel]\nkey_b=UserKeyB-0123456\n", fs::perms(0600), false},
-      {"[vistrel]\nkey_b=UserKeyB-0123456\n", fs::perms(0640), false},
-      {"[vistrel]\nservice_code=1234\nfast_transfer=1\n", fs::perms(0644), false},
-      {"[other]\nkey_a=UserKeyA-0123456\n", fs::perms(0644), false},
+      {"[vistrel]\nkey_b=UserKeyB-0123456\n", fs::perms(0644), nullptr, "handshake keys"},
+      {"[vistrel]\nIV=UserVector-0123\n", fs::perms(0664), nullptr, "handshake keys"},
+      {"[vistrel]\nkey_b=UserKeyB-0123456\n", fs::perms(0600), nullptr, nullptr},
+      {"[vistrel]\nkey_b=UserKeyB-0123456\n", fs::perms(0640), "dialout", nullptr},
+      {"[vistrel]\nkey_b=UserKeyB-0123456\n", fs::perms(0640), "users", "handshake keys"},
+      {"[vistrel]\nservice_code=1234\nfast_transfer=1\n", fs::perms(0644), nullptr,
+       "the service code"},
+      {"[vistrel]\nservice_code=1234\nkey_a=UserKeyA-0123456\n", fs::perms(0606), nullptr,
+       "handshake keys and the service code"},
+      {"[vistrel]\nservice_code=1234\n", fs::perms(0600), nullptr, nullptr},
+      {"[vistrel]\nfast_transfer=1\n", fs::perms(0666), nullptr, nullptr},
+      {"[other]\nkey_a=UserKeyA-0123456\n", fs::perms(0644), nullptr, nullptr},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.group != nullptr ? c.group : ""));
     WriteUserFile(c.text);
     fs::permissions(user_file, c.perms);
+    if (c.group != nullptr) {
+      const group* entry = ::getgrnam(c.group);
+      if (entry == nullptr || ::chown(user_file.c_str(), ::geteuid(), entry->gr_gid) != 0) {
+        continue;  // this machine has no such group, or this user may not give the file to it
+      }
+    }
     ReloadConfig();
     const std::vector<WideText>& warnings = Config().warnings;
-    SCOPED_TRACE(c.text);
-    ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u);
-    if (!c.warned) continue;
+    ASSERT_EQ(warnings.size(), c.holds != nullptr ? 1u : 0u);
+    if (c.holds == nullptr) continue;
     const std::string warning = WideToUtf8(warnings.front());
-    EXPECT_THAT(warning, ::testing::StartsWith("Warning: " + user_file.string() +
-                                               " holds handshake keys and is "));
-    EXPECT_EQ(warning.find("UserKey"), std::string::npos) << warning;
-    EXPECT_EQ(warning.find("UserVector"), std::string::npos) << warning;
+    EXPECT_THAT(warning, ::testing::StartsWith("Warning: " + user_file.string() + " holds " +
+                                               c.holds + " and is "));
+    for (const char* value : {"UserKey", "UserVector", "1234"}) {
+      EXPECT_EQ(warning.find(value), std::string::npos) << warning;
+    }
+  }
+}
+
+// An editor that saves UTF-8 with a byte-order mark: the first line is read as it reads.
+TEST_F(VistrelConfigTest, AByteOrderMarkIsSkipped) {
+  WriteUserFile("\xEF\xBB\xBF[vistrel]\r\nkey_a=UserKeyA-0123456\r\nservice_code=8642\r\n");
+  fs::permissions(home_ / "xdg/vistrel/vistrel.ini", fs::perms(0644));
+  ReloadConfig();
+  EXPECT_EQ(Config().key_a, "UserKeyA-0123456");
+  EXPECT_EQ(Config().service_code, u"8642");
+  ASSERT_EQ(Config().warnings.size(), 1u);  // and its open mode is seen
+  EXPECT_THAT(WideToUtf8(Config().warnings.front()), ::testing::HasSubstr("(mode 0644"));
+}
+
+// A FIFO in the file's place would keep the program waiting before it starts: it is named and
+// left unread, and the other files still count.
+TEST_F(VistrelConfigTest, ANameThatIsNotARegularFileIsSkippedWithAWarning) {
+  const fs::path user_file = home_ / "xdg/vistrel/vistrel.ini";
+  fs::create_directories(user_file.parent_path());
+  ASSERT_EQ(::mkfifo(user_file.c_str(), 0600), 0);
+  env_->Set("VISTREL_KEY_A", "EnvKeyA-01234567");
+  ReloadConfig();
+  EXPECT_EQ(Config().key_a, "EnvKeyA-01234567");
+  EXPECT_EQ(
+      Config().warnings,
+      std::vector<WideText>{Utf8ToWide("Warning: " + user_file.string() +
+                                       " is not a regular file (it is a FIFO); it is not read.")});
+}
+
+TEST_F(VistrelConfigTest, AServiceCodeTooShortToMaskIsWarnedOf) {
+  for (const auto& [code, warned] :
+       {std::pair{"527", true}, {"5", true}, {"5273", false}, {"\xC3\xA9t\xC3\xA9", true}}) {
+    env_->Set("VISTREL_SERVICE_CODE", code);
+    ReloadConfig();
+    SCOPED_TRACE(code);
+    const std::vector<WideText>& warnings = Config().warnings;
+    ASSERT_EQ(warnings.size(), warned ? 1u : 0u);
+    if (!warned) continue;
+    EXPECT_EQ(WideToUtf8(warnings.front()),
+              "Warning: the service code is shorter than 4 characters; the line trace cannot "
+              "mask it reliably (it is masked only where it stands alone).");
   }
 }
 

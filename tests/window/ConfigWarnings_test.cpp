@@ -1,6 +1,9 @@
 // The settings' warnings in the window's log: a file of keys that other users may read is named
 // in a red line, and nothing is written when the files are private.
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -21,19 +24,28 @@ class ConfigWarningsTest : public QObject {
  private slots:
   void aLooseFileOfKeysIsARedLogLine_data() {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("group");  // empty: the group the file was made with
     QTest::addColumn<bool>("warned");
-    QTest::newRow("readable by others") << 0644 << true;
-    QTest::newRow("writable by the group") << 0660 << true;
-    QTest::newRow("owner and group only") << 0640 << false;
+    QTest::newRow("readable by others") << 0644 << QString() << true;
+    QTest::newRow("writable by the group") << 0660 << QString() << true;
+    QTest::newRow("readable by another group") << 0640 << QString("users") << true;
+    QTest::newRow("owner and dialout only") << 0640 << QString("dialout") << false;
   }
   void aLooseFileOfKeysIsARedLogLine() {
     QFETCH(int, mode);
+    QFETCH(QString, group);
     QFETCH(bool, warned);
     QTemporaryDir home;
     const fs::path file = fs::path(home.path().toStdString()) / "vistrel" / "vistrel.ini";
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "[vistrel]\nkey_a=" << Config().key_a << "\n";
     fs::permissions(file, fs::perms(mode));
+    if (!group.isEmpty()) {
+      const struct group* entry = ::getgrnam(group.toStdString().c_str());
+      if (entry == nullptr || ::chown(file.c_str(), ::geteuid(), entry->gr_gid) != 0) {
+        QSKIP("this user may not give the file that group");
+      }
+    }
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     ReloadConfig();
 
@@ -43,7 +55,7 @@ class ConfigWarningsTest : public QObject {
     qunsetenv("XDG_CONFIG_HOME");
     ReloadConfig();
 
-    const QString log = window->redt_log->toPlainText();
+    const QString log = Find<QTextEdit>(window, "redt_log")->toPlainText();
     if (!warned) {
       QVERIFY2(log.isEmpty(), qPrintable(log));
       return;
@@ -52,7 +64,7 @@ class ConfigWarningsTest : public QObject {
                                 .arg(QString::fromStdString(file.string()))),
              qPrintable(log));
     QCOMPARE(log.count(QStringLiteral("Warning: ")), 1);
-    const QTextBlock line = window->redt_log->document()->firstBlock();
+    const QTextBlock line = Find<QTextEdit>(window, "redt_log")->document()->firstBlock();
     QCOMPARE(line.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
   }
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "VirtualDisplayFixture.h"
 #include "WindowDisplayTest.h"
@@ -38,7 +39,7 @@ class LineTracePaneTest : public QObject {
     LineTracePane& pane = window_->TracePane();
     QVERIFY(!pane.isVisible());
     QVERIFY(!LineTraceAttached());
-    Click(window_->btn_TextSend);
+    Click(Find<QPushButton>(window_, "btn_TextSend"));
     QVERIFY(display_->WaitForBytes(20).size() == 20);
     QCOMPARE(pane.Text(), QString());
     pane.show();
@@ -54,7 +55,7 @@ class LineTracePaneTest : public QObject {
     LineTracePane& pane = window_->TracePane();
     QVERIFY(pane.isVisible());
 
-    Click(window_->btn_DownloadSetting);
+    Click(Find<QPushButton>(window_, "btn_DownloadSetting"));
     QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Done!"));
     const QString path = folder_.filePath(QStringLiteral("trace.txt"));
     dialogs_.paths.push_back(path.toStdString());
@@ -62,6 +63,10 @@ class LineTracePaneTest : public QObject {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
+    // The trace file is its owner's alone.
+    QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                   QFileDevice::ReadOther | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
 
     // The handshake both ways, the two lines and the scroll byte, with the protocol's lines.
     for (const char* part :
@@ -84,6 +89,29 @@ class LineTracePaneTest : public QObject {
     QTest::keyClick(&pane, Qt::Key_T, Qt::ControlModifier);  // Ctrl+T there hides it again
     QVERIFY(!pane.isVisible());
     QVERIFY(!LineTraceAttached());
+  }
+
+  // A save is a save once its bytes are on the disk: a full disk (or a link at the name) is an
+  // error box, never taken for a saved file.
+  void aTraceThatCannotBeSavedSaysWhy() {
+    LineTracePane& pane = window_->TracePane();
+    pane.show();
+    Click(Find<QPushButton>(window_, "btn_TextSend"));
+    const QString link = folder_.filePath(QStringLiteral("link.txt"));
+    QVERIFY(QFile::link(folder_.filePath(QStringLiteral("elsewhere.txt")), link));
+    for (const auto& [path, reason] :
+         {std::pair{QStringLiteral("/dev/full"), QStringLiteral("No space left on device")},
+          std::pair{link, QStringLiteral("Too many levels of symbolic links")}}) {
+      presenter_.boxes.clear();
+      dialogs_.paths.push_back(path.toStdString());
+      Click(pane.findChild<QPushButton*>(QStringLiteral("btn_TraceSave")));
+      QCOMPARE(presenter_.boxes.size(), size_t{1});
+      QCOMPARE(presenter_.boxes[0].text,
+               QStringLiteral("Cannot save the trace to %1: %2").arg(path, reason));
+      QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
+    }
+    QVERIFY(!QFile::exists(folder_.filePath(QStringLiteral("elsewhere.txt"))));
+    pane.hide();
   }
 
  private:

@@ -3,11 +3,18 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "protocol/TransferFrames.h"
 #include "support/DebugTrace.h"
+#include "support/LineTrace.h"
+#include "support/VistrelConfig.h"
+#include "support/untPublic.h"
 
 namespace vistrel {
 namespace {
@@ -83,6 +90,45 @@ TEST(DebugOutputTest, EachLineReachesTheDebuggerOutput) {
   listener.Arm();
   DebugTrace(u"");  // nothing for an empty text
   EXPECT_EQ(listener.NextLine(200), "");
+}
+
+// The debugger output gets the frames masked by their bytes, a key in a file across two block
+// frames in both. A listener thread takes the lines as they come (the system hands on one line at
+// a time, each once the listener is ready for it).
+TEST(DebugOutputTest, AKeyAcrossTwoBlockFramesIsMaskedInTheDebuggerOutput) {
+  const ByteString key = Config().key_a;
+  ASSERT_EQ(key.size(), 16u);
+  ByteString file(512, '\0');
+  file.replace(248, key.size(), key);
+  const ByteString frame0 = BuildBlockFrame(ByteString(4, '\0'), file.substr(0, 256));
+  const ByteString frame1 = BuildBlockFrame(ByteString("\0\0\0\1", 4), file.substr(256));
+  DebugOutputListener listener;
+  ASSERT_TRUE(listener.Ready()) << "error " << GetLastError();
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  std::thread reader([&] {
+    for (int i = 0; i < 2; ++i) {
+      listener.Arm();
+      const std::string line = listener.NextLine(5000);
+      if (line.empty()) return;
+      std::lock_guard lock(mutex);
+      lines.push_back(line);
+    }
+  });
+  DebugTraceFrame("----> ", true, frame0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(lines.empty());  // its end may begin a key: it waits for the next frame
+  }
+  DebugTraceFrame("----> ", true, frame1);
+  reader.join();
+  // The debugger output takes lines of up to 4 KiB: a block frame's line is whole.
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "----> " + BytesToHex(frame0.substr(0, 16 + 248)) + std::string(16, '*') +
+                           BytesToHex(frame0.substr(16 + 256)),
+                       "----> " + BytesToHex(frame1.substr(0, 16)) + std::string(16, '*') +
+                           BytesToHex(frame1.substr(16 + 8))}));
 }
 
 }  // namespace

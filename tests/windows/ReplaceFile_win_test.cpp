@@ -114,5 +114,15 @@ TEST_F(ReplaceFileTest, LeftoversOfAKilledSaveAreRemoved) {
   EXPECT_EQ(ReadFileBytes(File(".vistrel-0123456789.tmp")), "being written");
 }
 
+// A device is not a settings file: its name is refused before anything is opened.
+TEST_F(ReplaceFileTest, ADeviceNameIsRefused) {
+  for (const std::string& name :
+       {std::string("NUL"), std::string("\\\\.\\COM1"), File("con.ini")}) {
+    std::string reason;
+    EXPECT_FALSE(ReplaceFileContents(name, "new", reason)) << name;
+    EXPECT_EQ(reason, "Not a regular file (a device or FIFO is not a settings file)") << name;
+  }
+}
+
 }  // namespace
 }  // namespace vistrel

@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         // "\\.\COM250": no such device.
         FailedOpenCase{"Absent", u"COM250", kCommOpenFailed, ERROR_FILE_NOT_FOUND},
         // "\\.\NUL" opens, but it is no serial device: the queue sizes are refused.
-        FailedOpenCase{"NotSerial", u"NUL", kCommBufferFailed, 0}),
+        FailedOpenCase{"NotSerial", u"NUL", kCommBufferFailed, 0},
+        // A name with a drive or a folder would reach a file: refused before it is opened.
+        FailedOpenCase{"AFilePath", u"C:\\windows\\win.ini", kCommBufferFailed, ERROR_BAD_PATHNAME},
+        FailedOpenCase{"AFolderPath", u"..\\COM1", kCommBufferFailed, ERROR_BAD_PATHNAME}),
     [](const testing::TestParamInfo<FailedOpenCase>& info) { return info.param.label; });
 
 TEST(CommOpenTest, AnOpenHandleVariableIsRefusedAndKept) {

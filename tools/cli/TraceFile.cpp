@@ -1,10 +1,5 @@
 #include "TraceFile.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include "support/FilePaths.h"
-
 namespace vistrel::cli {
 
 TraceFile::~TraceFile() {
@@ -12,21 +7,32 @@ TraceFile::~TraceFile() {
 }
 
 bool TraceFile::Open(const std::string& utf8_path, std::string& error) {
-  errno = 0;
-  file_.open(PathFromUtf8(utf8_path), std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!file_) {
-    error = "cannot write the trace file " + utf8_path +
-            (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
+  std::string reason;
+  if (!file_.Create(utf8_path, reason)) {
+    error = "cannot write the trace file " + utf8_path + ": " + reason;
     return false;
   }
+  path_ = utf8_path;
   AttachLineTraceSink(this);
   attached_ = true;
   return true;
 }
 
+bool TraceFile::Finish(std::string& error) {
+  if (!attached_) return true;
+  DetachLineTraceSink(this);  // the lines held back come here first
+  attached_ = false;
+  std::lock_guard lock(mutex_);
+  std::string reason;
+  if (file_.Close(reason)) return true;
+  error = "cannot write the trace file " + path_ + ": " + reason;
+  return false;
+}
+
 void TraceFile::OnLineTrace(const LineTraceEntry& entry) {
   std::lock_guard lock(mutex_);
-  file_ << entry.line << '\n' << std::flush;
+  std::string ignored;  // the first failure is kept and reported by Finish
+  file_.Write(entry.line + '\n', ignored);
 }
 
 }  // namespace vistrel::cli

@@ -120,14 +120,51 @@ nlohmann::ordered_json RecordJson(const TDisplayInfo& r) {
   };
 }
 
-// The plain form: "name: value" a line; byte strings as "text" (n bytes: hex).
+void AppendEscape(std::string& out, unsigned code_point) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += "\\u00";
+  out += kDigits[(code_point >> 4) & 0xF];
+  out += kDigits[code_point & 0xF];
+}
+
+// Where the escaped text goes: the plain form's "text", where every control character, the quote
+// and the backslash are escaped; or JSON the JSON writer made, which escapes C0 and the quote
+// itself, so only DEL and C1 are left to do (its line breaks and indent stay).
+enum class EscapeFor { kPlainText, kJsonText };
+
+// A settings file's text with its control characters (C0, DEL, C1) escaped as \u00XX, so that
+// what a file holds is shown and never acted on by the terminal (a screen clear, a window title).
+std::string EscapeControls(const std::string& utf8, EscapeFor form) {
+  const bool plain = form == EscapeFor::kPlainText;
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0u;
+    if ((plain && byte < 0x20) || byte == 0x7F) {
+      AppendEscape(out, byte);
+    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080 to U+009F in UTF-8
+      AppendEscape(out, next);
+      ++i;
+    } else if (plain && (byte == '"' || byte == '\\')) {
+      out += '\\';
+      out += static_cast<char>(byte);
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out;
+}
+
+// The plain form: "name: value" a line; byte strings as "text" (n bytes: hex), the text escaped.
 void PrintRecord(const TDisplayInfo& record) {
   const nlohmann::ordered_json fields = RecordJson(record);
   for (const auto& [name, value] : fields.items()) {
     if (value.is_object()) {
       const std::string hex = value["hex"];
-      std::cout << name << ": \"" << value["text"].get<std::string>() << "\" (" << hex.size() / 2
-                << " bytes: " << hex << ")\n";
+      std::cout << name << ": \""
+                << EscapeControls(value["text"].get<std::string>(), EscapeFor::kPlainText) << "\" ("
+                << hex.size() / 2 << " bytes: " << hex << ")\n";
     } else {
       std::cout << name << ": " << value.dump() << "\n";
     }
@@ -139,7 +176,8 @@ int RunSettingsShow(const std::string& path, bool json) {
   WideText message;
   if (!LoadSettingsFile(path, record, message)) return Fail(message);
   if (json) {
-    std::cout << RecordJson(record).dump(2) << "\n";
+    // The JSON writer escapes C0 itself; DEL and C1 it leaves as they are.
+    std::cout << EscapeControls(RecordJson(record).dump(2), EscapeFor::kJsonText) << "\n";
   } else {
     PrintRecord(record);
   }

@@ -57,7 +57,8 @@ CLI::Option* AddCommonOptions(CLI::App& app, ProgramOptions& options) {
       ->transform(PortBaudRate());
   app.add_flag("--fast", options.fast,
                "downloads in the fast transfer mode: no fixed pause before each wait for the "
-               "display's frames (default: fast_transfer in vistrel.ini)");
+               "display's frames, and its answers taken as they come (default: fast_transfer in "
+               "vistrel.ini)");
   app.add_option("--trace", options.trace_file,
                  "write every exchange on the line (time, direction, bytes in hex and as text) "
                  "and the protocol's trace lines to FILE; secrets are masked")
@@ -139,7 +140,12 @@ int RunProgram(int argc, char** argv) {
       return kExitFailed;
     }
     // An interruption let the command end its exchange (or stopped its download) first.
-    return ExitCodeAfterInterruption((*run)());
+    int code = ExitCodeAfterInterruption((*run)());
+    if (std::string error; !trace.Finish(error)) {
+      std::cerr << "vistrel-cli: " << error << "\n";
+      if (code == kExitOk) code = kExitFailed;  // the trace asked for is not all there
+    }
+    return code;
   } catch (const std::exception& error) {
     std::cerr << "vistrel-cli: " << error.what() << "\n";
     return kExitFailed;

@@ -272,8 +272,24 @@ std::string WelcomeLineOf(const std::string& output) {
   return "(no wel_mess1 line in: " + output + ")";
 }
 
+// The line as `settings show` prints it: the quote and the backslash escaped, and the control
+// characters (C0, DEL, C1) as \u00XX.
 std::string ShownLine(const WideText& text, const ByteString& bytes) {
-  return "wel_mess1: \"" + WideToUtf8(text) + "\" (" + std::to_string(bytes.size()) +
+  WideText shown;
+  for (const char16_t c : text) {
+    if (c == u'"' || c == u'\\') {
+      shown += u'\\';
+      shown += c;
+    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      static constexpr char16_t kDigits[] = u"0123456789abcdef";
+      shown += u"\\u00";
+      shown += kDigits[c >> 4];
+      shown += kDigits[c & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return "wel_mess1: \"" + WideToUtf8(shown) + "\" (" + std::to_string(bytes.size()) +
          " bytes: " + BytesToHex(bytes) + ")";
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// A file of the program's own making that only its owner may read: a trace (the command-line
+// tool's --trace file, the trace pane's Save). It is made anew (an existing file is emptied),
+// never through a link at its name, with rights for its owner alone (0600 on Linux; on Windows an
+// access list that grants its owner alone); every write, the flush and the close are checked, so
+// a full disk is reported rather than taken for a saved file. A platform seam
+// (PrivateFile_posix.cpp, PrivateFile_win.cpp).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vistrel {
+
+class PrivateFile {
+ public:
+  PrivateFile() = default;
+  ~PrivateFile();  // closes a file still open; a failure then goes unreported
+  PrivateFile(const PrivateFile&) = delete;
+  PrivateFile& operator=(const PrivateFile&) = delete;
+
+  // Makes the file; false with the reason ("Too many levels of symbolic links" for a link).
+  bool Create(const std::string& utf8_path, std::string& reason);
+  // Writes every byte; false with the reason. After a failure the file takes nothing more.
+  bool Write(std::string_view bytes, std::string& reason);
+  // Flushes the bytes to the disk and closes the file; false with the reason when either fails
+  // (or a write failed before).
+  bool Close(std::string& reason);
+  bool is_open() const { return handle_ != kNone; }
+
+ private:
+  static constexpr intptr_t kNone = -1;
+  intptr_t handle_ = kNone;
+  std::string failure_;  // the first write's failure
+};
+
+}  // namespace vistrel

@@ -1,0 +1,80 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "support/PrivateFile.h"
+
+namespace vistrel {
+
+namespace {
+
+int Fd(intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+PrivateFile::~PrivateFile() {
+  if (is_open()) ::close(Fd(handle_));
+}
+
+bool PrivateFile::Create(const std::string& utf8_path, std::string& reason) {
+  // O_NOFOLLOW: a link at the name (another user's, in /tmp) is refused, not written through.
+  // O_NONBLOCK: a FIFO nobody reads fails at once (ENXIO) instead of waiting for a reader.
+  const int fd =
+      ::open(utf8_path.c_str(),
+             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
+             S_IRUSR | S_IWUSR);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // a reader's pace from now on
+  handle_ = fd;
+  failure_.clear();
+  return true;
+}
+
+bool PrivateFile::Write(std::string_view bytes, std::string& reason) {
+  if (!failure_.empty() || !is_open()) {
+    reason = failure_.empty() ? std::strerror(EBADF) : failure_;
+    return false;
+  }
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(Fd(handle_), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failure_ = reason = std::strerror(errno);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool PrivateFile::Close(std::string& reason) {
+  if (!is_open()) {
+    reason = failure_.empty() ? std::strerror(EBADF) : failure_;
+    return false;
+  }
+  const int fd = Fd(handle_);
+  handle_ = kNone;
+  bool ok = failure_.empty();
+  if (!ok) reason = failure_;
+  // A file's bytes reach the disk here (a full disk or a quota may say so only now); a FIFO or a
+  // terminal has nothing to flush.
+  struct stat info {};
+  if (ok && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fsync(fd) != 0) {
+    reason = std::strerror(errno);
+    ok = false;
+  }
+  // Don't retry close on EINTR: the descriptor is gone either way.
+  if (::close(fd) != 0 && ok) {
+    reason = std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace vistrel
