@@ -1,21 +1,14 @@
-// Download jobs against the virtual display at true 115200-baud pacing both ways: a 1 MiB file and
-// the whole Font Download, each in the default mode and in fast mode, in one run. Prints each
-// job's wall time against two floors, as ratios, and the tool's own CPU time as a share of the
-// wall time:
+// Download jobs against the virtual display at true 115200-baud pacing both ways: files of 100 KiB
+// and 1 MiB and the whole Font Download, each in the default mode and in fast mode. Prints each
+// job's wall time with its two floors (JobFloors.h) and the ratios to them, and the tool's own
+// processor time as a share of the wall time with its context switches. The default mode is
+// measured against the pause floor, fast mode against the line floor.
 //
-//   pause floor  every pause the job prescribes (the handshake's 300 ms, 200 ms of model query at
-//                the start and at each queue position, the switch's 600 ms, 400 ms of set-up and
-//                pauses per file, 100 ms at the end, and the receive thread's 50 ms before each
-//                frame), with the line time that runs outside them: a frame's line time counts
-//                only where it is longer than the thread's pause that hides it.
-//   line floor   the line's own time of every transfer (start, requests, block frames,
-//                completion; 10 bits a byte) with only the pauses that remain in fast mode.
+// The display runs in a process of its own that is not this program's child (it is started
+// through a child that leaves at once), so neither getrusage here nor /usr/bin/time around this
+// program counts it. Needs the virtual display and the fonts library linked.
 //
-// The default mode is measured against the pause floor, fast mode against the line floor; both
-// ratios are printed for each run. The display runs in a child process, so getrusage counts the
-// tool alone. Needs the virtual display and the fonts library linked.
-//
-//   download_bench [file|fonts] [default|fast]   (every combination when not given)
+//   download_bench [100k|1m|fonts] [default|fast]   (every combination when not given)
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -30,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "JobFloors.h"
 #include "ProtocolHandlers.h"
 #include "VirtualDisplay.h"
 #include "catalogue/FlashCatalogue.h"
@@ -42,57 +36,9 @@
 namespace {
 
 using namespace vistrel;
+using bench::JobShape;
 
 constexpr int kOperatorBaud = 9600;
-constexpr double kBitsPerByte = 10;
-// Bytes on the line during a file's transfer.
-constexpr double kStartBytes = 5;
-constexpr double kRequestBytes = 16;
-constexpr double kBlockFrameBytes = 274;
-constexpr double kCompleteBytes = 16;
-// Pauses of a job, in ms.
-constexpr double kHandshakePause = 300;
-constexpr double kModelQueryPauses = 100 + 100;  // the query's wait, then FindDevice's
-constexpr double kSwitchPauses = 500 + 100;
-constexpr double kPerFilePauses = 100 + 200 + 100;  // before set-up, set-up's wait, before start
-constexpr double kEndPause = 100;
-constexpr double kThreadPause = 50;
-
-double WireMs(double bytes, int baud) { return bytes * kBitsPerByte * 1000 / baud; }
-
-// What a job does: the files it announces and the queue positions it model-queries (every
-// queued row, sent or not, and the end mark).
-struct JobShape {
-  std::vector<size_t> lengths;
-  int positions = 0;
-};
-
-double KeptPausesMs(const JobShape& job) {
-  return kHandshakePause + kModelQueryPauses + kSwitchPauses + job.positions * kModelQueryPauses +
-         static_cast<double>(job.lengths.size()) * kPerFilePauses + kEndPause;
-}
-
-double Blocks(size_t length) { return static_cast<double>((length + 255) / 256); }
-
-double PauseFloorMs(const JobShape& job) {
-  double ms = KeptPausesMs(job);
-  const double first_frame = WireMs(kStartBytes + kRequestBytes, kTransferBaudRate);
-  const double next_frame = WireMs(kBlockFrameBytes + kRequestBytes, kTransferBaudRate);
-  for (size_t length : job.lengths) {
-    ms += std::max(kThreadPause, first_frame) + Blocks(length) * std::max(kThreadPause, next_frame);
-  }
-  return ms;
-}
-
-double LineFloorMs(const JobShape& job) {
-  double ms = KeptPausesMs(job);
-  for (size_t length : job.lengths) {
-    const double blocks = Blocks(length);
-    ms += WireMs(kStartBytes + blocks * (kRequestBytes + kBlockFrameBytes) + kCompleteBytes,
-                 kTransferBaudRate);
-  }
-  return ms;
-}
 
 class BenchHost final : public LoopJobHost {
  public:
@@ -121,11 +67,17 @@ class LastMessage final : public MessageBoxPresenter {
   std::string text;
 };
 
-double CpuSeconds() {
+struct Usage {
+  double cpu_seconds = 0;
+  long voluntary = 0;    // context switches the tool asked for (its waits)
+  long involuntary = 0;  // context switches the scheduler imposed
+};
+
+Usage UsageNow() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
 template <typename Start>
@@ -136,25 +88,27 @@ void Measure(const char* name, bool fast, const JobShape& shape, Start start) {
   options.fast_transfer = fast;
   DownloadJob job(host, std::move(options));
   host.Attach(&job);
-  const double cpu_before = CpuSeconds();
+  const Usage before = UsageNow();
   const auto wall_before = std::chrono::steady_clock::now();
   start(job);
   host.loop_.RunUntil([&job] { return !job.Active(); }, 4LL * 3600 * 1000);
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
-  const double cpu = CpuSeconds() - cpu_before;
-  const double pause_floor = PauseFloorMs(shape) / 1000;
-  const double line_floor = LineFloorMs(shape) / 1000;
+  const Usage after = UsageNow();
+  const double pause_floor = bench::PauseFloorMs(shape) / 1000;
+  const double line_floor = bench::LineFloorMs(shape) / 1000;
   std::printf(
       "%-14s %-7s wall %8.2f s  pause floor %8.2f s: %.3f  line floor %8.2f s: %.3f  "
-      "cpu %.2f %%  %s\n",
+      "cpu %.2f %% (%ld voluntary, %ld involuntary switches)  %s\n",
       name, fast ? "fast" : "default", wall, pause_floor, wall / pause_floor, line_floor,
-      wall / line_floor, 100 * cpu / wall, message.text.c_str());
+      wall / line_floor, 100 * (after.cpu_seconds - before.cpu_seconds) / wall,
+      after.voluntary - before.voluntary, after.involuntary - before.involuntary,
+      message.text.c_str());
   std::fflush(stdout);
 }
 
-// The display's process: plays the display until the parent closes the pipe (or goes away).
-[[noreturn]] void RunDisplay(int to_parent, int from_parent) {
+// The display's process: plays the display until the bench closes the pipe (or goes away).
+[[noreturn]] void RunDisplay(int to_bench, int from_bench) {
   vdisplay::VirtualDisplayOptions options;
   options.name = "BENCH" + std::to_string(getpid());
   options.baud_rate = kOperatorBaud;
@@ -162,27 +116,34 @@ void Measure(const char* name, bool fast, const JobShape& shape, Start start) {
   vdisplay::AddProtocolHandlers(display, options);
   std::string error;
   const std::string line = display.Start(error) ? display.PortPath() + "\n" : "\n";
-  if (write(to_parent, line.data(), line.size()) < 0) _exit(1);
+  if (write(to_bench, line.data(), line.size()) < 0) _exit(1);
+  close(to_bench);
   for (;;) {
-    pollfd entry{from_parent, POLLIN, 0};
-    if (poll(&entry, 1, 1000) != 0) break;  // data or end of file: the parent is done
-    if (getppid() == 1) break;
+    pollfd entry{from_bench, POLLIN, 0};
+    if (poll(&entry, 1, 1000) != 0) break;  // data, end of file or an error: the bench is done
   }
   display.Stop();
   _exit(0);
 }
 
-std::string StartDisplayProcess(pid_t& child, int& keep) {
+// Starts the display through a child that leaves at once, so the display is not this program's
+// child and its usage is never added to this program's. Returns its port's path.
+std::string StartDisplayProcess(int& keep) {
   int up[2], down[2];
   if (pipe(up) != 0 || pipe(down) != 0) return {};
-  child = fork();
+  const pid_t child = fork();
   if (child == 0) {
-    close(up[0]);
-    close(down[1]);
-    RunDisplay(up[1], down[0]);
+    if (fork() == 0) {
+      close(up[0]);
+      close(down[1]);
+      RunDisplay(up[1], down[0]);
+    }
+    _exit(0);
   }
   close(up[1]);
   close(down[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
   keep = down[1];
   std::string path;
   char c = 0;
@@ -192,14 +153,22 @@ std::string StartDisplayProcess(pid_t& child, int& keep) {
   return path;
 }
 
+std::string WriteFile(size_t size, const std::string& tag) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("vistrel_bench_" + std::to_string(getpid()) + "_" + tag + ".bin"))
+                               .string();
+  std::ofstream file(path, std::ios::binary);
+  for (size_t i = 0; i < size; ++i) file.put(static_cast<char>(i * 13 + i / 256));
+  return path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string only_job = argc > 1 ? argv[1] : "";
   const std::string only_mode = argc > 2 ? argv[2] : "";
-  pid_t child = -1;
   int keep = -1;
-  const std::string port = StartDisplayProcess(child, keep);
+  const std::string port = StartDisplayProcess(keep);
   if (port.empty()) {
     std::fprintf(stderr, "download_bench: the virtual display did not start\n");
     return 1;
@@ -207,16 +176,13 @@ int main(int argc, char** argv) {
   CurrentPortName = Utf8ToWide(port);
   CurrentBaudRate = kOperatorBaud;
 
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("vistrel_bench_" + std::to_string(getpid()) + ".bin"))
-                               .string();
-  const size_t size = 1 << 20;
-  {
-    std::ofstream file(path, std::ios::binary);
-    for (size_t i = 0; i < size; ++i) file.put(static_cast<char>(i * 13 + i / 256));
-  }
   constexpr int kPicture1 = 80;
-  const JobShape file_job{{size}, 2};  // Picture_1 and the end mark
+  struct FileJob {
+    const char* key;
+    const char* name;
+    size_t size;
+  };
+  const FileJob files[] = {{"100k", "100 KiB file", 100 << 10}, {"1m", "1 MiB file", 1 << 20}};
 
   JobShape fonts_job;
   for (int p = 1; p <= kLastFontPosition; ++p) {
@@ -228,18 +194,19 @@ int main(int argc, char** argv) {
 
   for (const bool fast : {false, true}) {
     if (!only_mode.empty() && only_mode != (fast ? "fast" : "default")) continue;
-    if (only_job.empty() || only_job == "file") {
-      Measure("1 MiB file", fast, file_job,
+    for (const FileJob& file : files) {
+      if (!only_job.empty() && only_job != file.key) continue;
+      const std::string path = WriteFile(file.size, file.key);
+      const JobShape shape{{file.size}, 2};  // Picture_1 and the end mark
+      Measure(file.name, fast, shape,
               [&](DownloadJob& job) { job.btn_CharacterSetDownSingleClick(kPicture1 - 1, path); });
+      std::filesystem::remove(path);
     }
     if (only_job.empty() || only_job == "fonts") {
       Measure("Font Download", fast, fonts_job,
               [](DownloadJob& job) { job.btn_CharacterSetDownAllClick(); });
     }
   }
-  std::filesystem::remove(path);
-  close(keep);
-  int status = 0;
-  waitpid(child, &status, 0);
+  close(keep);  // the display sees the end of its pipe and stops
   return 0;
 }

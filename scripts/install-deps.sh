@@ -51,7 +51,7 @@ fi
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libboost-dev time
   libssl-dev libicu-dev nlohmann-json3-dev libcli11-dev libfreetype-dev fonts-dejavu-core
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   xvfb xauth fonts-wqy-microhei

@@ -1,12 +1,75 @@
 #include "protocol/AnswerRead.h"
 
+#include <chrono>
+
+#include "protocol/FrameTrace.h"
 #include "serial/PortHandles.h"
 
 namespace vistrel {
 
+namespace {
+
+using std::chrono::nanoseconds;
+
+// Reads waiting input at most this many times when dropping it (4096 bytes a read).
+constexpr int kMostDropReads = 16;
+
+void SleepUntil(nanoseconds until) {
+  Clock& clock = CurrentClock();
+  const nanoseconds left = until - clock.Now();
+  if (left > nanoseconds::zero()) clock.SleepFor(left);
+}
+
+// Waits on LinkPort until new bytes come or the clock reaches `until`. The port's wait is a real
+// one; what the clock still counts after it is slept on the clock, so a wait that saw nothing
+// ends at `until` on whatever clock is installed. True when bytes came.
+bool WaitForBytesUntil(nanoseconds until) {
+  Clock& clock = CurrentClock();
+  const nanoseconds left = until - clock.Now();
+  if (left <= nanoseconds::zero()) return false;
+  const auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  if (CommWaitReceive(LinkPort, static_cast<int>(wait_ms))) return true;
+  SleepUntil(until);
+  return false;
+}
+
+// Collects the answer as its bytes come until it is complete or the clock reaches `until`.
+bool CollectUntil(ByteString& answer, const std::function<bool(const ByteString&)>& complete,
+                  nanoseconds until) {
+  while (WaitForBytesUntil(until)) {
+    ByteString chunk;
+    WideText unused;
+    if (!CommRead(LinkPort, chunk, unused)) {
+      SleepUntil(until);  // ready but nothing to read (a port going away): no spinning
+      return false;
+    }
+    answer += chunk;
+    if (complete(answer)) return true;
+  }
+  return false;
+}
+
+void Pause(int ms, AnswerPace pace) {
+  if (ms <= 0) return;
+  Clock& clock = CurrentClock();
+  if (pace == AnswerPace::kOnArrival) {
+    WaitForBytesUntil(clock.Now() + std::chrono::milliseconds(ms));
+  } else {
+    clock.SleepMs(ms);
+  }
+}
+
+}  // namespace
+
 AnswerEnd ReadAnswer(ByteString& answer, const std::function<bool(const ByteString&)>& complete,
                      const AnswerWait& wait, WideText& message) {
   Clock& clock = CurrentClock();
+  if (wait.pace == AnswerPace::kOnArrival) {
+    const nanoseconds first_look = clock.Now() + std::chrono::milliseconds(wait.first_look_ms);
+    if (CollectUntil(answer, complete, first_look)) return AnswerEnd::kComplete;
+  } else if (wait.first_look_ms > 0) {
+    clock.SleepMs(wait.first_look_ms);
+  }
   const auto start = clock.Now();
   for (;;) {
     ByteString chunk;
@@ -17,8 +80,17 @@ AnswerEnd ReadAnswer(ByteString& answer, const std::function<bool(const ByteStri
     }
     answer += chunk;
     if (complete(answer)) return AnswerEnd::kComplete;
-    if (wait.pause_ms > 0) clock.SleepMs(wait.pause_ms);
+    Pause(wait.pause_ms, wait.pace);
     if (TimeoutPassed(start, wait.limit)) return AnswerEnd::kTimedOut;
+  }
+}
+
+void DropWaitingInput() {
+  for (int i = 0; i < kMostDropReads; ++i) {
+    ByteString stray;
+    WideText unused;
+    if (!CommRead(LinkPort, stray, unused)) return;
+    TraceDropped(stray);
   }
 }
 

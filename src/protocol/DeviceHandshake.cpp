@@ -47,17 +47,17 @@ WideText CheckKeys(const VistrelConfig& config) {
 }
 
 // Collects the answer until 35 bytes have come or the wait is over; false on the time-out.
-bool AwaitAnswer(ByteString& answer) {
-  CurrentClock().SleepMs(kAnswerPauseMs);
+bool AwaitAnswer(ByteString& answer, AnswerPace pace) {
   WideText unused;  // nothing waiting adds nothing
   return ReadAnswer(
              answer, [](const ByteString& bytes) { return bytes.size() >= kAnswerSize; },
-             {DayFraction::HandshakeAnswer, kPollPauseMs, false}, unused) == AnswerEnd::kComplete;
+             {kAnswerPauseMs, DayFraction::HandshakeAnswer, kPollPauseMs, false, pace},
+             unused) == AnswerEnd::kComplete;
 }
 
 }  // namespace
 
-bool DeviceHandshake(WideText& message) {
+bool DeviceHandshake(WideText& message, AnswerPace pace) {
   const LinkPortCloser closer;
   const VistrelConfig& config = Config();
   if (WideText problem = CheckKeys(config); !problem.empty()) {
@@ -75,7 +75,7 @@ bool DeviceHandshake(WideText& message) {
   TraceSent(request);
 
   ByteString answer;
-  if (!AwaitAnswer(answer)) {
+  if (!AwaitAnswer(answer, pace)) {
     message = u"Check failed : Time out !";
     return false;
   }

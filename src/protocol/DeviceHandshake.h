@@ -3,11 +3,13 @@
 // key A goes out after 02 07 13; the display must answer it enciphered under key B. LinkPort is
 // opened when closed and is always closed again when the handshake returns.
 
+#include "protocol/AnswerPace.h"
 #include "support/types.h"
 
 namespace vistrel {
 
 // True and "OK" when the display answered correctly; otherwise false and the reason.
-bool DeviceHandshake(WideText& message);
+// pace: how the answer is waited for (AnswerPace.h); the download jobs' fast mode waits on it.
+bool DeviceHandshake(WideText& message, AnswerPace pace = AnswerPace::kFixedPauses);
 
 }  // namespace vistrel

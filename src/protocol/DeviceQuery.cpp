@@ -18,16 +18,15 @@ constexpr int kQueryPauseMs = 100;
 
 }  // namespace
 
-bool QueryDeviceModel(WideText& message, ByteString& model) {
+bool QueryDeviceModel(WideText& message, ByteString& model, AnswerPace pace) {
   model.clear();
   if (!WriteFrame(LinkPort, ModelQueryCommand, message)) return false;
   TraceSent(ModelQueryCommand);
-  CurrentClock().SleepMs(kQueryPauseMs);
   ByteString answer;
   // No pause between reads: the wait ends as soon as a read finds nothing waiting.
   const AnswerEnd end = ReadAnswer(
       answer, [](const ByteString& bytes) { return !bytes.empty() && bytes.back() == '\0'; },
-      {DayFraction::QueryAnswer, 0, true}, message);
+      {kQueryPauseMs, DayFraction::QueryAnswer, 0, true, pace}, message);
   if (end == AnswerEnd::kReadFailed) return false;
   if (end == AnswerEnd::kTimedOut) {
     message = u"Not found Device : Time out !";
@@ -48,7 +47,7 @@ bool QueryDeviceModel(WideText& message) {
   return QueryDeviceModel(message, model);
 }
 
-bool FindDevice(bool keep_open, WideText& message, ByteString& model) {
+bool FindDevice(bool keep_open, WideText& message, ByteString& model, AnswerPace pace) {
   model.clear();
   if (!keep_open && LinkPort == 0 &&
       OpenLinkPort(CurrentPortName, CurrentBaudRate, message) != kPortOpened) {
@@ -56,7 +55,7 @@ bool FindDevice(bool keep_open, WideText& message, ByteString& model) {
   }
   bool found = false;
   for (int attempt = 0; attempt < kFindDeviceAttempts && !found; ++attempt) {
-    found = QueryDeviceModel(message, model);
+    found = QueryDeviceModel(message, model, pace);
     CurrentClock().SleepMs(kFindDevicePauseMs);
   }
   if (!keep_open) CloseLinkPort();

@@ -76,7 +76,7 @@ void DownloadJob::EndProgress() {
 // the link to 115200 baud. False (with the message shown) when the job cannot start.
 bool DownloadJob::OpenJobLink() {
   WideText message;
-  if (!DeviceHandshake(message)) {
+  if (!DeviceHandshake(message, Pace())) {
     ShowMessageBox(message, kBoxIconError);
     return false;
   }
@@ -84,7 +84,8 @@ bool DownloadJob::OpenJobLink() {
     ShowMessageBox(message, kBoxIconError);
     return false;
   }
-  if (!FindDevice(true, message)) {
+  ByteString model;
+  if (!FindDevice(true, message, model, Pace())) {
     CloseLinkPort();  // no job holds the port, so it is not left locked
     ShowMessageBox(u"Not found the devies!" + message, kBoxIconError);
     return false;
@@ -164,7 +165,8 @@ bool DownloadJob::NextDownload() {
     }
     if (p != kFirmwarePosition) {
       WideText ignored;
-      FindDevice(true, ignored);  // outcome ignored: it returns once the display answers
+      ByteString model;
+      FindDevice(true, ignored, model, Pace());  // outcome ignored: it returns once answered
     }
     if (p == kQueueEndPosition) {
       EndJob();
@@ -215,7 +217,7 @@ bool DownloadJob::AnnounceFirmware(WideText& message) {
 }
 
 bool DownloadJob::AnnounceFile(std::string_view display_name, WideText& message) {
-  if (!SetupDownloadService(state_.DownAddr, state_.DownLenHex, message)) return false;
+  if (!SetupDownloadService(state_.DownAddr, state_.DownLenHex, message, Pace())) return false;
   StartReceiving();
   ++state_.DownCount;
   host_.ShowStatus("Download " + ByteString(display_name),

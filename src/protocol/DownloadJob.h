@@ -10,8 +10,8 @@
 // counts only once the display has been sent the file's last block, and a display that keeps
 // asking without headway ends the job through its failure exit (TransferWatch.h).
 //
-// Everything here runs on the host's thread (JobHost.h); the window's methods of the same names
-// are thin calls into this class. No Qt here.
+// Everything here runs on the host's thread (JobHost.h); the Download File page's methods of the
+// same names are thin calls into this class. No Qt here.
 
 #include <array>
 #include <functional>
@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "catalogue/FlashCatalogue.h"
+#include "protocol/AnswerPace.h"
 #include "protocol/JobHost.h"
 #include "protocol/TransferWatch.h"
 #include "protocol/TransmitThread.h"
@@ -41,7 +42,9 @@ struct DownloadJobOptions {
   BuiltinFontSource builtin_fonts;
   // The watchdog's interval; tests shorten it, the program keeps 10 s.
   int watchdog_interval_ms = kWatchdogIntervalMs;
-  // Fast transfer (TransmitThread.h): no fixed pause before each wait for the display's frames.
+  // Fast transfer: no fixed pause before each wait for the display's frames (TransmitThread.h),
+  // and the answers of the handshake, the model queries and the set-up are waited for on
+  // arrival (AnswerPace.h). The pauses that give the display time of its own stay.
   bool fast_transfer = false;
 };
 
@@ -105,6 +108,9 @@ class DownloadJob {
   ManualResetEvent& ReadDoneEvent() { return read_done_; }
 
  private:
+  AnswerPace Pace() const {
+    return options_.fast_transfer ? AnswerPace::kOnArrival : AnswerPace::kFixedPauses;
+  }
   bool OpenJobLink();
   void StartJob(int first_position);
   ByteString LoadContent(int position) const;

@@ -34,20 +34,22 @@ bool SwitchLinkBaudRate(int baud, WideText& message) {
 }
 
 bool SetupDownloadService(const ByteString& address_hex, const ByteString& length_hex,
-                          WideText& message) {
+                          WideText& message, AnswerPace pace) {
   if (LinkPort == 0) {
     message = kPortNotOpened;
     return false;
   }
   const ByteString command =
       ByteString("\x02\x10", 2) + HexToBytes(address_hex) + HexToBytes(length_hex);
+  // Waiting on arrival ends at the echo's tenth byte, so a byte left over from before would be
+  // taken into it; the fixed wait has no such early end.
+  if (pace == AnswerPace::kOnArrival) DropWaitingInput();
   if (!WriteFrame(LinkPort, command, message)) return false;
   TraceSent(command);
-  CurrentClock().SleepMs(kSetupPauseMs);
   ByteString answer;
   const AnswerEnd end = ReadAnswer(
       answer, [](const ByteString& bytes) { return bytes.size() >= kSetupCommandSize; },
-      {DayFraction::SetupEcho, kPollPauseMs, true}, message);
+      {kSetupPauseMs, DayFraction::SetupEcho, kPollPauseMs, true, pace}, message);
   if (end == AnswerEnd::kReadFailed) return false;
   if (end == AnswerEnd::kTimedOut) {
     message = u"Download service setup failed : Time out !";

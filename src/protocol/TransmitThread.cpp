@@ -11,8 +11,6 @@ namespace {
 
 // Every wait is cut into slices of this length so that a halt or an end is seen soon.
 constexpr int kWaitSliceMs = 100;
-// Fast mode's look at the input queue while the rest of a frame arrives.
-constexpr int kRestOfFrameSliceMs = 1;
 
 }  // namespace
 
@@ -23,6 +21,7 @@ TTransmitThread::TTransmitThread(PortHandle port, ManualResetEvent& read_done,
       post_(std::move(post)),
       fast_(fast),
       bytes_wanted_(kShortFrameSize) {
+  if (fast_) arrivals_ = std::make_unique<PortArrivals>(port_);
   thread_ = std::thread([this] { fast_ ? ExecuteFast() : Execute(); });
 }
 
@@ -60,28 +59,48 @@ void TTransmitThread::Execute() {
   }
 }
 
-// The same waits in another order: the last notification handled first, so the bytes it reads are
-// not waited for again, then the received bytes, without the pause.
+// The same waits in another order, without the pause: the next bytes first, then the last
+// notification handled, then the rest of the frame.
 void TTransmitThread::ExecuteFast() {
   LowerCurrentThreadPriority();
   while (WaitUntilRunning()) {
+    if (!WaitForArrival()) continue;
     if (!WaitForReadDone()) continue;
-    if (!WaitForReceivedCharacter()) continue;
-    WaitForTheRestOfAFrame();
+    if (!WaitForTheRestOfAFrame()) continue;
     read_done_.Reset();
     PostUnlessHalted();
   }
 }
 
-// Until the bytes waiting complete the frame being collected, at most the default mode's pause.
-void TTransmitThread::WaitForTheRestOfAFrame() {
+// True when bytes arrived. The window reads at most one buffer a notification, and what it leaves
+// raises no new arrival: so after a quiet slice, bytes still waiting once the window is done count
+// as well.
+bool TTransmitThread::WaitForArrival() {
+  while (IsRunning()) {
+    if (arrivals_->Wait(kWaitSliceMs)) return true;
+    const int waiting = CommBytesWaiting(port_);
+    if (waiting < 0) return false;  // the port is gone: the wait has taken its time-out
+    if (waiting > 0 && read_done_.IsSet()) return true;
+  }
+  return false;
+}
+
+// With the last notification handled: true once the bytes waiting complete the frame being
+// collected, or some are waiting and 50 ms have passed since the look that found them. False when
+// none are waiting (the window has read those that arrived) or the thread is halted.
+bool TTransmitThread::WaitForTheRestOfAFrame() {
+  int waiting = CommBytesWaiting(port_);
+  if (waiting <= 0) return false;
   Clock& clock = CurrentClock();
   const auto give_up = clock.Now() + std::chrono::milliseconds(kPauseMs);
-  while (IsRunning() && clock.Now() < give_up) {
-    const int waiting = CommBytesWaiting(port_);
-    if (waiting < 0 || static_cast<size_t>(waiting) >= bytes_wanted_.load()) return;
-    clock.SleepMs(kRestOfFrameSliceMs);
+  while (static_cast<size_t>(waiting) < bytes_wanted_.load()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up - clock.Now());
+    // A wait that sees no more bytes has used up the time: post what has come.
+    if (left.count() <= 0 || !arrivals_->Wait(static_cast<int>(left.count()))) break;
+    waiting = CommBytesWaiting(port_);
+    if (waiting < 0) return false;
   }
+  return IsRunning();
 }
 
 // False when the thread is to end.

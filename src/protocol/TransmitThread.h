@@ -8,11 +8,13 @@
 // The port handle is handed to the thread when it is created: the job keeps the port open while a
 // thread runs and closes it only once the thread is suspended or ended.
 //
-// Fast mode (an option of the job): the thread does not pause before each wait. It waits until
-// the window has handled the last notification, then for received bytes, and posts once the bytes
-// that would complete the frame the window is collecting have arrived, or once the same 50 ms
-// have passed since the first of them, so a slow line behaves as before. The bytes on the line
-// and their order stay the same; only the wait before reading changes.
+// Fast mode (an option of the job): the thread does not pause before each wait. It waits for bytes
+// to arrive (PortArrivals.h), so it can wait for the display's next frame while the window still
+// handles the last one; then for the window to have handled the last notification (by then it
+// normally has, and the thread need not sleep for it); then, while the frame the window is
+// collecting is incomplete, for more bytes, at most the same 50 ms from the first of them, so a
+// slow line behaves as before. So a block costs the thread one wait, one look at the input queue
+// and one post. The bytes on the line and their order stay the same; only the waits change.
 
 #include <atomic>
 #include <condition_variable>
@@ -22,6 +24,7 @@
 #include <mutex>
 #include <thread>
 
+#include "serial/PortArrivals.h"
 #include "serial/untComm.h"
 #include "support/ManualResetEvent.h"
 
@@ -52,7 +55,8 @@ class TTransmitThread {
  private:
   void Execute();
   void ExecuteFast();
-  void WaitForTheRestOfAFrame();
+  bool WaitForArrival();
+  bool WaitForTheRestOfAFrame();
   bool WaitUntilRunning();
   bool IsRunning();
   bool WaitForReceivedCharacter();
@@ -64,6 +68,9 @@ class TTransmitThread {
   const CommNotifyPoster post_;
   const bool fast_;
   std::atomic<size_t> bytes_wanted_;
+  // Fast mode's watch on the port, set up here before the thread starts: the window may close the
+  // port while the thread is halted, and the watch must not be registered on it at that moment.
+  std::unique_ptr<PortArrivals> arrivals_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool running_ = false;

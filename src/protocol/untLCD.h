@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "protocol/AnswerPace.h"
 #include "support/types.h"
 
 namespace vistrel {
@@ -29,16 +30,21 @@ enum class WelcomeStep { kLine1, kLine2, kScroll };
 bool SetWelcomeMessage(const ByteString& line1, const ByteString& line2, uint8_t scroll,
                        WideText& message, WelcomeStep* failed = nullptr);
 
-// Transfer commands on a LinkPort that the job keeps open.
+// Transfer commands on a LinkPort that the job keeps open. Those the display answers take the
+// pace of the wait for the answer (AnswerPace.h); the fixed pauses unless a caller asks.
 bool QueryDeviceModel(WideText& message);
 // As QueryDeviceModel, and the model name the display answered (empty when none).
-bool QueryDeviceModel(WideText& message, ByteString& model);
+bool QueryDeviceModel(WideText& message, ByteString& model,
+                      AnswerPace pace = AnswerPace::kFixedPauses);
 bool FindDevice(bool keep_open, WideText& message);
 // As FindDevice, and the model name the last attempt got (empty when it got none).
-bool FindDevice(bool keep_open, WideText& message, ByteString& model);
+bool FindDevice(bool keep_open, WideText& message, ByteString& model,
+                AnswerPace pace = AnswerPace::kFixedPauses);
 bool SwitchLinkBaudRate(int baud, WideText& message);
+// On arrival, input waiting before the command is dropped first (the echo must be the display's
+// answer to this command alone).
 bool SetupDownloadService(const ByteString& address_hex, const ByteString& length_hex,
-                          WideText& message);
+                          WideText& message, AnswerPace pace = AnswerPace::kFixedPauses);
 bool WakeFirmwareLoader(WideText& message);
 
 // The start of a download: 02 07 27 27 27.

@@ -12,8 +12,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <string>
 #include <utility>
 
+#include "serial/PortArrivals.h"
 #include "serial/PortDirectory.h"
 #include "serial/TermiosRates.h"
 #include "serial/untComm.h"
@@ -189,6 +192,17 @@ uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
     last_open_errno = ENOENT;
     return kCommOpenFailed;
   }
+  // Only a character device can be a serial port; anything else is refused before it is opened,
+  // since opening some files has an effect of its own (a FIFO's writer wakes, a tape rewinds).
+  struct stat named {};
+  if (stat(port.path.c_str(), &named) != 0) {
+    last_open_errno = errno;  // ENOENT absent, EACCES a folder on the way is closed to this user
+    return kCommOpenFailed;
+  }
+  if (!S_ISCHR(named.st_mode)) {
+    last_open_errno = ENOTTY;
+    return kCommBufferFailed;
+  }
   UniqueFd fd(open(port.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     last_open_errno = errno;  // ENOENT absent, EBUSY held exclusively, EACCES no permission
@@ -224,6 +238,7 @@ uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
 
 void CommClose(PortHandle handle) {
   if (handle == 0) return;
+  ReleaseHeldTraceLines();  // the port's bytes end here: nothing more will complete a secret
   const int fd = ToFd(handle);
   // The exclusive mode outlives this descriptor when another one keeps the device open (the
   // virtual display holds its pty side open), so it is ended before closing.
@@ -309,6 +324,37 @@ bool CommWaitReceive(PortHandle handle, int timeout_ms) {
     return false;
   }
   return (entry.revents & POLLIN) != 0;
+}
+
+PortArrivals::PortArrivals(PortHandle port) : port_(port) {
+  const int set = epoll_create1(EPOLL_CLOEXEC);
+  if (set < 0) return;  // Wait falls back to CommWaitReceive
+  // Edge-triggered: the terminal layer wakes the set each time it takes in new bytes.
+  epoll_event entry{};
+  entry.events = EPOLLIN | EPOLLET;
+  if (port == 0 || epoll_ctl(set, EPOLL_CTL_ADD, ToFd(port), &entry) != 0) {
+    close(set);
+    return;
+  }
+  watch_ = set;
+}
+
+PortArrivals::~PortArrivals() {
+  if (watch_ >= 0) close(static_cast<int>(watch_));
+}
+
+bool PortArrivals::Wait(int timeout_ms) {
+  timeout_ms = std::max(timeout_ms, 0);
+  if (watch_ < 0) return CommWaitReceive(port_, timeout_ms);
+  epoll_event event{};
+  const int ready = epoll_wait(static_cast<int>(watch_), &event, 1, timeout_ms);
+  if (ready <= 0) return false;  // the time-out, or a signal: the caller's loop looks again
+  // A hung-up device: wait out the time-out so the caller's loop does not spin while it notices.
+  if ((event.events & (EPOLLHUP | EPOLLERR)) != 0) {
+    CurrentClock().SleepMs(timeout_ms);
+    return false;
+  }
+  return (event.events & EPOLLIN) != 0;
 }
 
 }  // namespace vistrel

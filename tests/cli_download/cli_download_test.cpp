@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,7 +19,9 @@
 #include "cli/CliRunner.h"
 #include "protocol/CRC16.h"
 #include "protocol/TransferFrames.h"
+#include "support/VistrelConfig.h"
 #include "support/untPublic.h"
+#include "support/untUtils.h"
 
 namespace vistrel {
 namespace {
@@ -211,6 +214,61 @@ TEST_F(CliDownloadTest, FastTransferComesFromTheFlagOrTheSettingsFile) {
     const nlohmann::json outcome = nlohmann::json::parse(run.out);
     EXPECT_EQ(outcome.at("succeeded"), 1);
     EXPECT_EQ(outcome.at("fast_transfer"), c.fast) << c.env << " " << c.args.front();
+  }
+}
+
+// Bytes as the byte lines show them ("41 42 **"), those from `from` to `to` masked.
+std::string SpacedHex(const ByteString& bytes, size_t from = 0, size_t to = 0) {
+  std::string hex;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) hex += ' ';
+    hex += i >= from && i < to ? "**" : BytesToHex(bytes.substr(i, 1));
+  }
+  return hex;
+}
+
+// A picture with key A across its blocks 0 and 1 (8 bytes in each; zeros around it, which begin
+// no secret), downloaded with --trace and VISTREL_TRACE=1: in the trace file's byte lines and
+// protocol lines, and in the protocol lines on standard error, the key's bytes are masked in both
+// frames and no part of it shows. The trace file is its owner's alone.
+TEST_F(CliDownloadTest, AKeyInTheFileIsMaskedInEveryTrace) {
+  Start();
+  ReloadConfig();
+  const ByteString key = Config().key_a;
+  ASSERT_EQ(key.size(), 16u);
+  ByteString picture(700, '\0');
+  picture.replace(248, key.size(), key);
+  const std::string file = (folder_ / "keyed.jpg").string();
+  std::ofstream(file, std::ios::binary) << picture;
+  const std::string trace_path = (folder_ / "trace.txt").string();
+
+  const CliRun run =
+      RunCli({"--port", (**display_).Name(), "--trace", trace_path, "download", "Picture_1", file},
+             "LANG=en_US.UTF-8 VISTREL_TRACE=1");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string trace = ReadFileBytes(trace_path);
+  struct stat info {};
+  ASSERT_EQ(::stat(trace_path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  const ByteString frame0 = BuildBlockFrame(ByteString(4, '\0'), picture.substr(0, 256));
+  const ByteString frame1 = BuildBlockFrame(ByteString("\0\0\0\1", 4), picture.substr(256, 256));
+  const std::string protocol0 = "----> " + BytesToHex(frame0.substr(0, 16 + 248)) +
+                                std::string(16, '*') + BytesToHex(frame0.substr(16 + 256));
+  const std::string protocol1 = "----> " + BytesToHex(frame1.substr(0, 16)) + std::string(16, '*') +
+                                BytesToHex(frame1.substr(16 + 8));
+  EXPECT_NE(trace.find("  #  " + protocol0 + "\n"), std::string::npos);
+  EXPECT_NE(trace.find("  #  " + protocol1 + "\n"), std::string::npos);
+  EXPECT_NE(trace.find(" --> " + SpacedHex(frame0, 16 + 248, 16 + 256) + "  |"), std::string::npos);
+  EXPECT_NE(trace.find(" --> " + SpacedHex(frame1, 16, 16 + 8) + "  |"), std::string::npos);
+  EXPECT_NE(run.err.find(protocol0 + "\n"), std::string::npos) << run.err.substr(0, 2000);
+  EXPECT_NE(run.err.find(protocol1 + "\n"), std::string::npos);
+  for (const std::string& out : {trace, run.err}) {
+    for (const ByteString& part : {key.substr(0, 8), key.substr(8)}) {
+      EXPECT_EQ(out.find(part), std::string::npos);
+      EXPECT_EQ(out.find(BytesToHex(part)), std::string::npos);
+      EXPECT_EQ(out.find(SpacedHex(part)), std::string::npos);
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 #include "protocol/TransferFrames.h"
 #include "protocol/untLCD.h"
 #include "support/VistrelConfig.h"
+#include "support/clock.h"
 #include "support/untPublic.h"
 
 namespace vistrel::test {
@@ -330,6 +331,97 @@ TEST_F(VirtualDisplayTest, LoaderAnswersAfterNoise) {
   EXPECT_TRUE(WakeFirmwareLoader(message));
 }
 
+// ---- Waiting for answers: the fixed pauses, or on arrival (fast mode)
+//
+// The tool runs on virtual time and the display on the real clock, so the tool's clock moves only
+// where the tool sleeps: an answer waited for on arrival takes none of the fixed wait (the fixed
+// wait would take it all, and on virtual time it would not even give the display time to answer),
+// and a display that never answers ends the wait at the same point of the tool's time, with the
+// same failure, whichever the pace.
+
+struct AnswerCase {
+  const char* name;
+  std::function<bool(AnswerPace, WideText&)> exchange;
+  bool needs_open_link;  // the handshake opens (and closes) the link itself
+  int64_t first_look_ms;
+  int64_t silent_least_ms;  // the fixed pauses' time before they give up on a silent display
+};
+
+const AnswerCase kAnswerCases[] = {
+    {"ModelQuery",
+     [](AnswerPace pace, WideText& m) {
+       ByteString model;
+       return QueryDeviceModel(m, model, pace);
+     },
+     true, 100, 100},
+    {"SetupEcho",
+     [](AnswerPace pace, WideText& m) {
+       return SetupDownloadService("004C9000", "00000800", m, pace);
+     },
+     true, 200, 200},
+    {"Handshake", [](AnswerPace pace, WideText& m) { return DeviceHandshake(m, pace); }, false, 300,
+     300 + 2592},
+};
+
+class AnswerPaceTest : public VirtualDisplayTest, public ::testing::WithParamInterface<AnswerCase> {
+ protected:
+  // Runs the exchange on virtual time; the tool's time it took.
+  int64_t TimedExchange(AnswerPace pace, bool& ok, WideText& message) {
+    if (GetParam().needs_open_link) OpenLink();
+    VirtualClock clock;
+    const ScopedClock use(clock);
+    ok = GetParam().exchange(pace, message);
+    return std::chrono::duration_cast<milliseconds>(clock.Now()).count();
+  }
+};
+
+TEST_P(AnswerPaceTest, OnArrivalTheAnswerEndsTheWait) {
+  StartDisplay({}, 115200);
+  bool ok = false;
+  WideText message;
+  EXPECT_LT(TimedExchange(AnswerPace::kOnArrival, ok, message), GetParam().first_look_ms);
+  EXPECT_TRUE(ok) << WideToUtf8(message);
+}
+
+TEST_P(AnswerPaceTest, ASilentDisplayFailsAsWithTheFixedPauses) {
+  Faults faults;
+  faults.silent = true;
+  StartDisplay(faults, 115200);
+  bool fixed_ok = true;
+  WideText fixed_message;
+  EXPECT_GE(TimedExchange(AnswerPace::kFixedPauses, fixed_ok, fixed_message),
+            GetParam().silent_least_ms);
+  CloseLinkPort();
+  bool ok = true;
+  WideText message;
+  EXPECT_GE(TimedExchange(AnswerPace::kOnArrival, ok, message), GetParam().silent_least_ms);
+  EXPECT_FALSE(fixed_ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(WideToUtf8(message), WideToUtf8(fixed_message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, AnswerPaceTest, ::testing::ValuesIn(kAnswerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A model answer nobody read is still waiting when the set-up goes out: waiting on arrival drops
+// it first, so the echo is the display's answer to the set-up alone. The fixed pauses take it in
+// (and fail), as they always have.
+TEST_F(VirtualDisplayTest, AnAnswerLeftWaitingDoesNotSpoilTheEchoOnArrival) {
+  StartDisplay({}, 115200);
+  OpenLink();
+  int queries = 0;
+  for (const AnswerPace pace : {AnswerPace::kOnArrival, AnswerPace::kFixedPauses}) {
+    WideText message;
+    ASSERT_TRUE(WriteFrame(LinkPort, ModelQueryCommand, message));
+    ++queries;
+    ASSERT_TRUE(Display().WaitFor(
+        [queries](const DisplayState& s) { return s.model_queries == queries; }, kDisplayWait));
+    WaitUntilSent();
+    const bool ok = SetupDownloadService("004C9000", "00000800", message, pace);
+    EXPECT_EQ(ok, pace == AnswerPace::kOnArrival) << WideToUtf8(message);
+  }
+}
+
 // ---- Block transfer
 
 struct TransferCase {
@@ -399,6 +491,48 @@ INSTANTIATE_TEST_SUITE_P(
                       TransferCase{"CorruptBlock", WithCorruptBlock(), 600, false, false},
                       TransferCase{"WrongCrc", WithWrongCrc(), 600, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The line both ways at 115200 baud, answered as fast as the tool can: a block request can only
+// reach the tool once the block before it has crossed the line to the display (274 bytes) and the
+// request has come back (16 bytes), whatever the display does in between. The tool here waits on
+// the port and answers the moment a request is complete.
+TEST_F(VirtualDisplayTest, EachRequestAndAnswerTakesTheirLineTimeBothWays) {
+  StartDisplay({}, 115200);
+  OpenLink();
+  const ByteString file = TestFile(32 * kBlockSize);
+  WideText message;
+  ASSERT_TRUE(SetupDownloadService("00100000", "00002000", message)) << WideToUtf8(message);
+  auto line_time = [](double bytes) {
+    return std::chrono::nanoseconds(static_cast<int64_t>(bytes * 10 * 1e9 / 115200));
+  };
+  Clock& clock = CurrentClock();
+  std::chrono::nanoseconds sent = clock.Now();
+  ASSERT_TRUE(WriteFrame(LinkPort, CmdStartDownload, message));
+  std::chrono::nanoseconds least = line_time(CmdStartDownload.size() + kShortFrameSize);
+  ByteString pending;
+  int answered = 0;
+  while (answered < 32) {
+    while (pending.size() < kShortFrameSize) {
+      ASSERT_TRUE(CommWaitReceive(LinkPort, 1000)) << "no request after " << answered;
+      ByteString chunk;
+      CommRead(LinkPort, chunk, message);
+      pending += chunk;
+    }
+    const std::chrono::nanoseconds arrived = clock.Now();
+    ASSERT_EQ(pending.substr(0, 5), "ACT=0") << Hex(pending);
+    EXPECT_GE(arrived - sent, least) << "request " << answered;
+    const ByteString index = pending.substr(12, 4);
+    pending.erase(0, kShortFrameSize);
+    sent = clock.Now();
+    SendBlockFrame(index, file.substr(size_t{BytesToUint32(index)} * kBlockSize, kBlockSize),
+                   message);
+    least = line_time(kBlockFrameSize + kShortFrameSize);
+    ++answered;
+  }
+  const auto completion = NextDisplayFrame(kDisplayWait);
+  ASSERT_TRUE(completion.has_value());
+  EXPECT_EQ(Display().State().flash.at(0x00100000), file);
+}
 
 TEST_F(VirtualDisplayTest, DisplayAsksAgainForABlockWhoseFrameFailsItsCheck) {
   StartDisplay();

@@ -14,8 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Counts the notifications the receive thread posts.
-class ReceiveThreadTest : public ::testing::Test {
+// Counts the notifications the receive thread posts; every case runs in the default mode and in
+// fast mode, whose waits differ but whose promises are the same.
+class ReceiveThreadTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(pty_.Ok());
@@ -44,6 +45,8 @@ class ReceiveThreadTest : public ::testing::Test {
     read_done_.Set();
   }
 
+  void Create() { threads_.CreateReceiveThread(port_, GetParam()); }
+
   test::RawPty pty_;
   PortHandle port_ = 0;
   ManualResetEvent read_done_{true};
@@ -51,8 +54,8 @@ class ReceiveThreadTest : public ::testing::Test {
   ReceiveThreads threads_{read_done_, [this] { ++posts_; }};
 };
 
-TEST_F(ReceiveThreadTest, PostsOnceBytesArriveAndNotBefore) {
-  threads_.CreateReceiveThread(port_);
+TEST_P(ReceiveThreadTest, PostsOnceBytesArriveAndNotBefore) {
+  Create();
   threads_.ResumeReceiveThread();
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(posts_.load(), 0);
@@ -61,8 +64,8 @@ TEST_F(ReceiveThreadTest, PostsOnceBytesArriveAndNotBefore) {
   EXPECT_FALSE(read_done_.IsSet());  // reset before the post
 }
 
-TEST_F(ReceiveThreadTest, CreatedHaltedUntilResumed) {
-  threads_.CreateReceiveThread(port_);
+TEST_P(ReceiveThreadTest, CreatedHaltedUntilResumed) {
+  Create();
   pty_.Write("x");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(posts_.load(), 0);
@@ -70,8 +73,8 @@ TEST_F(ReceiveThreadTest, CreatedHaltedUntilResumed) {
   EXPECT_TRUE(PostsReach(1));
 }
 
-TEST_F(ReceiveThreadTest, AtMostOneNotificationInFlight) {
-  threads_.CreateReceiveThread(port_);
+TEST_P(ReceiveThreadTest, AtMostOneNotificationInFlight) {
+  Create();
   threads_.ResumeReceiveThread();
   pty_.Write("abc");
   ASSERT_TRUE(PostsReach(1));
@@ -83,8 +86,8 @@ TEST_F(ReceiveThreadTest, AtMostOneNotificationInFlight) {
   EXPECT_TRUE(PostsReach(2));
 }
 
-TEST_F(ReceiveThreadTest, UnreadBytesBringTheNextNotification) {
-  threads_.CreateReceiveThread(port_);
+TEST_P(ReceiveThreadTest, UnreadBytesBringTheNextNotification) {
+  Create();
   threads_.ResumeReceiveThread();
   pty_.Write("abc");
   ASSERT_TRUE(PostsReach(1));
@@ -92,8 +95,8 @@ TEST_F(ReceiveThreadTest, UnreadBytesBringTheNextNotification) {
   EXPECT_TRUE(PostsReach(2));
 }
 
-TEST_F(ReceiveThreadTest, NoNotificationOnceSuspendReturns) {
-  threads_.CreateReceiveThread(port_);
+TEST_P(ReceiveThreadTest, NoNotificationOnceSuspendReturns) {
+  Create();
   threads_.ResumeReceiveThread();
   pty_.Write("abc");
   ASSERT_TRUE(PostsReach(1));
@@ -108,8 +111,8 @@ TEST_F(ReceiveThreadTest, NoNotificationOnceSuspendReturns) {
   EXPECT_TRUE(PostsReach(seen + 1));
 }
 
-TEST_F(ReceiveThreadTest, KillEndsAThreadThatWaitsForTheWindow) {
-  threads_.CreateReceiveThread(port_);
+TEST_P(ReceiveThreadTest, KillEndsAThreadThatWaitsForTheWindow) {
+  Create();
   threads_.ResumeReceiveThread();
   pty_.Write("abc");
   ASSERT_TRUE(PostsReach(1));
@@ -120,8 +123,8 @@ TEST_F(ReceiveThreadTest, KillEndsAThreadThatWaitsForTheWindow) {
   EXPECT_FALSE(threads_.HasThread());
 }
 
-TEST_F(ReceiveThreadTest, ClosedPortPostsNothingAndEndsCleanly) {
-  threads_.CreateReceiveThread(port_);
+TEST_P(ReceiveThreadTest, ClosedPortPostsNothingAndEndsCleanly) {
+  Create();
   threads_.ResumeReceiveThread();
   threads_.SuspendReceiveThread();
   CommClose(port_);
@@ -133,16 +136,31 @@ TEST_F(ReceiveThreadTest, ClosedPortPostsNothingAndEndsCleanly) {
   threads_.KillReceiveThread();
 }
 
-TEST_F(ReceiveThreadTest, CreatingANewThreadEndsThePrevious) {
-  threads_.CreateReceiveThread(port_);
+TEST_P(ReceiveThreadTest, CreatingANewThreadEndsThePrevious) {
+  Create();
   threads_.ResumeReceiveThread();
-  threads_.CreateReceiveThread(port_);  // the first is ended; the new one starts halted
+  Create();  // the first is ended; the new one starts halted
   pty_.Write("abc");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(posts_.load(), 0);
   threads_.ResumeReceiveThread();
   EXPECT_TRUE(PostsReach(1));
 }
+
+// A frame that stays incomplete is handed on all the same (fast mode waits at most 50 ms for
+// its rest; the default mode does not wait for it at all).
+TEST_P(ReceiveThreadTest, AnIncompleteFrameIsHandedOnAllTheSame) {
+  Create();
+  threads_.SetBytesWanted(16);
+  threads_.ResumeReceiveThread();
+  pty_.Write("ACT=0,L");
+  EXPECT_TRUE(PostsReach(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReceiveThreadTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Fast" : "Default";
+                         });
 
 }  // namespace
 }  // namespace vistrel

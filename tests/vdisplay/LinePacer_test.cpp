@@ -1,6 +1,6 @@
 // The virtual display's line time on virtual time: slices take their bytes' line time, a burst
-// adds up to its exact line time whatever the rounding of each wait, and an idle line starts
-// afresh.
+// adds up to its exact line time whatever the rounding of each wait, an idle line starts afresh,
+// and a burst does not go on across a turn of the conversation.
 
 #include "LinePacer.h"
 
@@ -35,6 +35,36 @@ TEST(LinePacer, AnIdleLineStartsAfresh) {
   const int64_t before = clock.TotalSleptMs();
   line.Pass(16, 115200);  // 1.39 ms after now, not after the last slice
   EXPECT_EQ(clock.TotalSleptMs() - before, 2);
+}
+
+// The tool's block, the display's short request right after it, and the tool's answer within the
+// burst gap of its own last slice: the answer was written after the request came, so its line
+// time counts from then, not from where the block ended.
+TEST(LinePacer, AnAnswerAfterATurnStartsWhenItIsWritten) {
+  VirtualClock clock;
+  LinePacer to_display(clock);
+  LinePacer to_tool(clock);
+  to_display.Facing(to_tool);
+  to_tool.Facing(to_display);
+  clock.Advance(std::chrono::seconds(1));
+  to_display.Pass(115, 115200);  // 9.98 ms
+  // 0.95 ms, a wait of 1 ms: the answer comes 1.02 ms after the block.
+  to_tool.Pass(11, 115200);
+  const int64_t before = clock.TotalSleptMs();
+  to_display.Pass(115, 115200);
+  EXPECT_GE(clock.TotalSleptMs() - before, 10);
+}
+
+TEST(LinePacer, OneSideTalkingOnKeepsItsBurst) {
+  VirtualClock clock;
+  LinePacer to_display(clock);
+  LinePacer to_tool(clock);
+  to_display.Facing(to_tool);
+  to_tool.Facing(to_display);
+  clock.Advance(std::chrono::seconds(1));
+  to_tool.Pass(16, 115200);
+  for (int i = 0; i < 16; ++i) to_display.Pass(9, 9600);  // 150 ms, as a burst of its own
+  EXPECT_LE(clock.TotalSleptMs(), 2 + 151);
 }
 
 }  // namespace

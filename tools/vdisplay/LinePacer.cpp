@@ -24,9 +24,13 @@ size_t SliceBytes(int rate) {
 
 void LinePacer::Pass(size_t n, int rate) {
   const std::chrono::nanoseconds now = clock_.Now();
-  const bool burst = now - line_free_ < kBurstGap;
-  line_free_ = (burst ? line_free_ : now) + LineTime(n, rate);
-  const auto wait = line_free_ - now;
+  const std::chrono::nanoseconds free = LineFree();
+  const bool turned = other_ != nullptr && other_->LineFree() > free;
+  const bool burst = !turned && now - free < kBurstGap;
+  const std::chrono::nanoseconds start = burst ? free : std::max(now, free);
+  const std::chrono::nanoseconds done = start + LineTime(n, rate);
+  line_free_ns_ = done.count();
+  const auto wait = done - now;
   if (wait.count() > 0) clock_.SleepFor(wait);
 }
 

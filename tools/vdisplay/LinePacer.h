@@ -4,9 +4,16 @@
 // of line time; a slice is due once its line time has passed after the slice before it, or after
 // now when the line was idle, so the display neither sees nor sends bytes sooner than a real line
 // would carry them. Waits are as fine as the clock allows (rounded up, never down).
+//
+// The line has two directions, one pacer each (the tool's bytes to the display, the display's to
+// the tool). A burst continues only while its own side keeps talking: once the other direction
+// has carried bytes since this one came free, the conversation has turned, and what this side
+// sends now is an answer that cannot have started before it was written.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 #include "support/clock.h"
 
@@ -18,12 +25,22 @@ size_t SliceBytes(int rate);
 class LinePacer {
  public:
   explicit LinePacer(Clock& clock) : clock_(clock) {}
+  LinePacer(const LinePacer&) = delete;
+  LinePacer& operator=(const LinePacer&) = delete;
+
+  // The other direction of the same line; its bytes turn the conversation. Set before use.
+  void Facing(const LinePacer& other) { other_ = &other; }
   // Waits until n bytes at the rate, following what passed before, are through the line.
   void Pass(size_t n, int rate);
+  // When the line is through with what passed so far (clock time). Any thread may ask.
+  std::chrono::nanoseconds LineFree() const {
+    return std::chrono::nanoseconds(line_free_ns_.load());
+  }
 
  private:
   Clock& clock_;
-  std::chrono::nanoseconds line_free_{0};  // when the line is through with what passed so far
+  const LinePacer* other_ = nullptr;
+  std::atomic<int64_t> line_free_ns_{0};
 };
 
 }  // namespace vistrel::vdisplay

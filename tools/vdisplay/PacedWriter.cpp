@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <chrono>
 
-#include "LinePacer.h"
-
 namespace vistrel::vdisplay {
 namespace {
 
@@ -16,9 +14,11 @@ constexpr int kWaitMs = 50;  // bound of every wait of the writer
 
 }  // namespace
 
-void PacedWriter::Start(int fd, Clock& clock, RateGetter rate, RateSetter set_rate) {
+void PacedWriter::Start(int fd, Clock& clock, LinePacer& line, RateGetter rate,
+                        RateSetter set_rate) {
   fd_ = fd;
   clock_ = &clock;
+  line_ = &line;
   rate_ = std::move(rate);
   set_rate_ = std::move(set_rate);
   stop_ = false;
@@ -90,7 +90,6 @@ bool PacedWriter::Busy() const {
 // Each chunk goes to the tool once the line has carried it (LinePacer.h), so the tool reads the
 // display's bytes no sooner than a real line would bring them.
 void PacedWriter::Run() {
-  LinePacer line(*clock_);
   std::unique_lock lock(mutex_);
   while (!stop_) {
     QueueWhatIsDue();
@@ -122,7 +121,7 @@ void PacedWriter::Run() {
     queue_.front().bytes.erase(0, n);
     if (queue_.front().bytes.empty()) queue_.pop_front();
     lock.unlock();
-    line.Pass(chunk.size(), rate);
+    line_->Pass(chunk.size(), rate);
     WriteAll(chunk);
     lock.lock();
   }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "LinePacer.h"
 #include "support/clock.h"
 #include "support/types.h"
 
@@ -26,7 +27,8 @@ class PacedWriter {
   PacedWriter(const PacedWriter&) = delete;
   PacedWriter& operator=(const PacedWriter&) = delete;
 
-  void Start(int fd, Clock& clock, RateGetter rate, RateSetter set_rate);
+  // The writer paces its bytes on `line`, the display's direction of the line.
+  void Start(int fd, Clock& clock, LinePacer& line, RateGetter rate, RateSetter set_rate);
   // Ends the thread; what is still queued is dropped.
   void Stop();
   void Queue(const ByteString& bytes);
@@ -57,6 +59,7 @@ class PacedWriter {
 
   int fd_ = -1;
   Clock* clock_ = nullptr;
+  LinePacer* line_ = nullptr;
   RateGetter rate_;
   RateSetter set_rate_;
   mutable std::mutex mutex_;

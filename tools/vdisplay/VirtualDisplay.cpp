@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "LinePacer.h"
 #include "Screen.h"
 #include "support/untPublic.h"
 
@@ -24,6 +23,8 @@ VirtualDisplay::VirtualDisplay(VirtualDisplayOptions options)
   state_.baud_rate = options_.baud_rate;
   state_.model = options_.model;
   state_.faults = options_.faults;
+  to_display_.Facing(to_tool_);
+  to_tool_.Facing(to_display_);
 }
 
 VirtualDisplay::~VirtualDisplay() { Stop(); }
@@ -42,7 +43,7 @@ bool VirtualDisplay::Start(std::string& error) {
   }
   running_ = true;
   writer_.Start(
-      pty_.Master(), clock_, [this] { return BaudRate(); },
+      pty_.Master(), clock_, to_tool_, [this] { return BaudRate(); },
       [this](int baud) { SetBaudRate(baud); });
   reader_ = std::thread([this] { ReadLoop(); });
   return true;
@@ -105,7 +106,6 @@ bool VirtualDisplay::QuietFor(std::chrono::milliseconds span) const {
 // has carried it, so the display sees bytes no sooner than the line brings them.
 void VirtualDisplay::ReadLoop() {
   char buffer[kReadChunk];
-  LinePacer line(clock_);
   while (running_) {
     if (paused_) {
       clock_.SleepMs(kReadPollMs);
@@ -117,7 +117,7 @@ void VirtualDisplay::ReadLoop() {
       const int rate = BaudRate();
       const ssize_t n = read(pty_.Master(), buffer, std::min(sizeof buffer, SliceBytes(rate)));
       if (n > 0) {
-        line.Pass(static_cast<size_t>(n), rate);
+        to_display_.Pass(static_cast<size_t>(n), rate);
         TakeBytes(ByteString(buffer, static_cast<size_t>(n)));
       }
     } else if (ready > 0) {

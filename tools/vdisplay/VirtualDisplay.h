@@ -27,6 +27,7 @@
 
 #include "CommandHandler.h"
 #include "DisplayState.h"
+#include "LinePacer.h"
 #include "OneShotHandler.h"
 #include "PacedWriter.h"
 #include "Pty.h"
@@ -112,6 +113,9 @@ class VirtualDisplay {
   VirtualDisplayOptions options_;
   SystemClock system_clock_;
   Clock& clock_;
+  // The line's two directions: the tool's bytes to the display, the display's to the tool.
+  LinePacer to_display_{clock_};
+  LinePacer to_tool_{clock_};
   Pty pty_;
   AdvertisedPort advert_;
   PacedWriter writer_;

@@ -1,0 +1,97 @@
+#pragma once
+// The floors a download job's wall time is measured against (header only, no dependencies: the
+// benchmark and its test include it). Times in ms; the line carries 10 bits a byte.
+//
+//   pause floor  (the default mode) every fixed pause the job takes: the handshake's 300 ms wait,
+//                each model query's 100 ms wait and FindDevice's 100 ms after it (at the start
+//                and at every queue position, the end mark included), the switch's 500 + 100 ms,
+//                per file 100 ms before the set-up, its 200 ms wait and 100 ms before the start
+//                command, and 100 ms at the end. Line time runs inside those pauses, except
+//                during a file's transfer: the file's first request costs its line time alone
+//                (the receive thread was resumed 100 ms before the start command, so it is
+//                already waiting), and each block frame with the frame that follows it (the next
+//                request or the completion) costs the receive thread's 50 ms pause or its line
+//                time, whichever is longer.
+//   line floor   (fast mode) the pauses fast mode keeps (FindDevice's 100 ms after each query, the
+//                switch's 600 ms, 100 ms before each set-up and before each start command, 100 ms
+//                at the end) and the line time of every exchange that is waited for: the
+//                handshake's request and answer and the first model query at the operator's rate,
+//                the later model queries, each set-up and its echo and each transfer at the
+//                transfer rate.
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace vistrel::bench {
+
+// What a job does: the lengths of the files it sends, and the queue positions it model-queries
+// (every queued row, sent or not, and the end mark).
+struct JobShape {
+  std::vector<size_t> lengths;
+  int positions = 0;
+};
+
+// The rates and the display's answers the floors assume.
+struct LineRates {
+  int operator_baud = 9600;
+  int transfer_baud = 115200;
+  size_t model_answer_bytes = 10;  // the model name and its 00 ("VT-C220A1")
+};
+
+namespace floors {
+
+inline constexpr double kBitsPerByte = 10;
+// Bytes on the line.
+inline constexpr double kHandshakeBytes = 35 + 35;  // request, answer
+inline constexpr double kQueryBytes = 4;            // 02 07 16 01, before the answer
+inline constexpr double kSetupBytes = 10 + 10;      // set-up, echo
+inline constexpr double kStartBytes = 5;
+inline constexpr double kRequestBytes = 16;  // also the completion
+inline constexpr double kBlockFrameBytes = 274;
+// Pauses, ms.
+inline constexpr double kHandshakeWait = 300;
+inline constexpr double kQueryWait = 100;
+inline constexpr double kFindDevicePause = 100;
+inline constexpr double kSwitchPauses = 500 + 100;
+inline constexpr double kBeforeSetup = 100;
+inline constexpr double kSetupWait = 200;
+inline constexpr double kBeforeStart = 100;
+inline constexpr double kEndPause = 100;
+inline constexpr double kThreadPause = 50;
+
+inline double LineMs(double bytes, int baud) { return bytes * kBitsPerByte * 1000 / baud; }
+inline double Blocks(size_t length) { return static_cast<double>((length + 255) / 256); }
+
+}  // namespace floors
+
+inline double PauseFloorMs(const JobShape& job, const LineRates& rates = {}) {
+  using namespace floors;
+  const double per_query = kQueryWait + kFindDevicePause;
+  double ms = kHandshakeWait + per_query + kSwitchPauses + job.positions * per_query + kEndPause;
+  const double first_request = LineMs(kStartBytes + kRequestBytes, rates.transfer_baud);
+  const double block = LineMs(kBlockFrameBytes + kRequestBytes, rates.transfer_baud);
+  for (size_t length : job.lengths) {
+    ms += kBeforeSetup + kSetupWait + kBeforeStart;
+    ms += first_request + Blocks(length) * std::max(kThreadPause, block);
+  }
+  return ms;
+}
+
+inline double LineFloorMs(const JobShape& job, const LineRates& rates = {}) {
+  using namespace floors;
+  const double answer = static_cast<double>(rates.model_answer_bytes);
+  double ms =
+      LineMs(kHandshakeBytes + kQueryBytes + answer, rates.operator_baud) + kFindDevicePause +
+      kSwitchPauses +
+      job.positions * (LineMs(kQueryBytes + answer, rates.transfer_baud) + kFindDevicePause) +
+      kEndPause;
+  for (size_t length : job.lengths) {
+    ms += kBeforeSetup + LineMs(kSetupBytes, rates.transfer_baud) + kBeforeStart;
+    ms += LineMs(kStartBytes + Blocks(length) * (kRequestBytes + kBlockFrameBytes) + kRequestBytes,
+                 rates.transfer_baud);
+  }
+  return ms;
+}
+
+}  // namespace vistrel::bench
