@@ -1,6 +1,7 @@
 #include "catalogue/untDefine.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vistrel {
 namespace {
@@ -15,16 +16,18 @@ int FirstRowWith(std::span<const Row> table, int last_index, int number, Field f
   return -1;
 }
 
+// The column of the character-set names in each interface language, in the order of UiLanguage:
+// a language added without its column fails the build.
+constexpr std::string_view TInterChars::*kInterCharNameColumns[] = {
+    &TInterChars::DisplayNameEn,
+    &TInterChars::DisplayNameZh,
+};
+static_assert(std::size(kInterCharNameColumns) == kUiLanguageCount);
+
 }  // namespace
 
 std::string_view InterCharName(const TInterChars& row, UiLanguage language) {
-  switch (language) {
-    case UiLanguage::kChinese:
-      return row.DisplayNameZh;
-    case UiLanguage::kEnglish:
-      break;
-  }
-  return row.DisplayNameEn;
+  return row.*kInterCharNameColumns[static_cast<size_t>(language)];
 }
 
 int CommandModeCodeOfRow(int row) { return row; }

@@ -4,8 +4,8 @@
 // language. English is the first column and the language of every other id.
 //
 // Adding a language: a value before kUiLanguageCount, a column in each text table (the caption
-// table, the port-open texts, the character-set names) and its language ids in
-// kUiLanguageOfIds.
+// table, the port-open texts, the character-set names, Qt's catalogue names; each fails the build
+// without it) and its language ids in kUiLanguageOfIds (UiLanguage_test fails without them).
 
 #include <array>
 #include <cstddef>

@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "window/BasicSettingsPage.h"
 #include "window/CodePageCheckNote.h"
 #include "window/LayoutHelpers.h"
 #include "window/PreviewFeeds.h"
 #include "window/RadioGroup.h"
-#include "window/VistrelMain.h"
 
 namespace vistrel {
 namespace {
@@ -41,8 +41,8 @@ QGroupBox* MakeSettingGroup(const char* name, const char* caption, QLabel* label
 
 }  // namespace
 
-void TfrmVistrelMain::BuildBasicSettingsPage() {
-  QWidget* page = tsBasicSet;
+void BasicSettingsPage::Build(const LanguageSwitch& language) {
+  QWidget* page = this;
   lab_commandmode = MakeLabel("lab_commandmode", "Command Mode:", page);
   cbb_down_CommandMode = MakeList("cbb_down_CommandMode", page);
   btn_commandSet = MakeButton("btn_commandSet", "Setting", page);
@@ -96,15 +96,15 @@ void TfrmVistrelMain::BuildBasicSettingsPage() {
   grid->addWidget(lbl_mess1_count, 1, 2);
   grid->addWidget(chk_Scroll1, 1, 3);
   // The welcome lines are converted with the ANSI code page when no code page row is chosen.
-  line1_check_ =
-      new CodePageCheckNote(*edt_line1, *cbb_CodePage, true, "lbl_line1_NotInCodePage", *welcome);
+  line1_check_ = new CodePageCheckNote(*edt_line1, *cbb_CodePage, true, "lbl_line1_NotInCodePage",
+                                       *welcome, language);
   grid->addWidget(line1_check_->Note(), 2, 1);
   grid->addWidget(lab_Line2, 3, 0);
   grid->addWidget(edt_line2, 3, 1);
   grid->addWidget(lbl_mess2_count, 3, 2);
   grid->addWidget(chk_Scroll2, 3, 3);
-  line2_check_ =
-      new CodePageCheckNote(*edt_line2, *cbb_CodePage, true, "lbl_line2_NotInCodePage", *welcome);
+  line2_check_ = new CodePageCheckNote(*edt_line2, *cbb_CodePage, true, "lbl_line2_NotInCodePage",
+                                       *welcome, language);
   grid->addWidget(line2_check_->Note(), 4, 1);
   grid->addLayout(buttons, 5, 0, 1, 4);
   grid->setColumnStretch(1, 1);

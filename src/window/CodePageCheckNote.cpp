@@ -44,7 +44,8 @@ QString ReplacementsLogText(const QString& text, const CheckedCodePage& code_pag
 }
 
 CodePageCheckNote::CodePageCheckNote(QLineEdit& field, QComboBox& code_pages, bool ansi_without_row,
-                                     const char* note_name, QWidget& parent)
+                                     const char* note_name, QWidget& parent,
+                                     const LanguageSwitch& language)
     : QObject(&parent),
       field_(field),
       code_pages_(code_pages),
@@ -56,6 +57,7 @@ CodePageCheckNote::CodePageCheckNote(QLineEdit& field, QComboBox& code_pages, bo
   note_->setMinimumHeight(note_->fontMetrics().height());  // the page does not jump as it fills
   connect(&field_, &QLineEdit::textChanged, this, &CodePageCheckNote::Refresh);
   connect(&code_pages_, &QComboBox::currentIndexChanged, this, &CodePageCheckNote::Refresh);
+  connect(&language, &LanguageSwitch::applied, this, &CodePageCheckNote::Refresh);
   Refresh();
 }
 

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace vistrel {
 
+class LanguageSwitch;
+
 // The code page a text is converted with: a row of the CodePages table.
 struct CheckedCodePage {
   int windows_code_page = 0;  // 0: none chosen, nothing is checked
@@ -33,10 +35,10 @@ class CodePageCheckNote : public QObject {
   Q_OBJECT
 
  public:
-  // Watches the field and the code page list; the note label is made as a child of `parent`
-  // (named note_name) for the page's layout to place.
+  // Watches the field, the code page list and the interface language; the note label is made as
+  // a child of `parent` (named note_name) for the page's layout to place.
   CodePageCheckNote(QLineEdit& field, QComboBox& code_pages, bool ansi_without_row,
-                    const char* note_name, QWidget& parent);
+                    const char* note_name, QWidget& parent, const LanguageSwitch& language);
 
   QLabel* Note() const { return note_; }
   // Re-reads the field and the list (also when the interface language changes).

@@ -1,18 +1,22 @@
-// The controls of the Download File page (the service page) and of the Firmware Updates page.
-// The download jobs that drive them live with the download handlers; this file only lays them
-// out. The log pane keeps its place at 24,257, 389 x 208.
+// The controls of the Download File page (the service page), its preview and timers, and the
+// Firmware Updates page. The download jobs that drive them live with the page's handlers; this
+// file only lays them out. The log pane keeps its place at 24,257, 389 x 208.
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "support/VistrelConfig.h"
+#include "window/DownloadFilePage.h"
 #include "window/LayoutHelpers.h"
-#include "window/VistrelMain.h"
 
 namespace vistrel {
 namespace {
+
+// The preview's place on the page: right of the list, the buttons and the log, as high as they.
+constexpr QRect kPreviewArea{433, 20, 384, 445};
 
 QLineEdit* MakeReadOnlyEdit(const char* name, QWidget* parent) {
   QLineEdit* edit = Named<QLineEdit>(name, parent);
@@ -22,8 +26,8 @@ QLineEdit* MakeReadOnlyEdit(const char* name, QWidget* parent) {
 
 }  // namespace
 
-void TfrmVistrelMain::BuildDownloadFilePage() {
-  QWidget* page = tsDownloadFile;
+void DownloadFilePage::Build() {
+  QWidget* page = this;
   cbbCharset = MakeList("cbbCharset", page);
   cbbCharset->setGeometry(24, 20, 389, 28);
   pnlCharsetFilename = Named<QLabel>("pnlCharsetFilename", page);
@@ -60,14 +64,30 @@ void TfrmVistrelMain::BuildDownloadFilePage() {
   redt_log->setReadOnly(true);
   redt_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   redt_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  timOut_ = Named<QTimer>("timOut", this);
+  timOut_->setInterval(10000);
+  tmr1_ = Named<QTimer>("tmr1", this);
+  tmr1_->setInterval(1000);
 }
 
-void TfrmVistrelMain::BuildFirmwareUpdatesPage() {
+void DownloadFilePage::BuildPreview() {
+  img_CharsetPreview = Named<QLabel>("img_CharsetPreview", this);
+  img_CharsetPreview->setGeometry(kPreviewArea);
+  img_CharsetPreview->setFrameShape(QFrame::StyledPanel);
+  img_CharsetPreview->setFrameShadow(QFrame::Sunken);
+  img_CharsetPreview->setAlignment(Qt::AlignCenter);
+  img_CharsetPreview->setWordWrap(true);
+  img_CharsetPreview->setMargin(24);
+}
+
+void DownloadFilePage::BuildFirmwareUpdatesPage() {
+  tsFirmwareUpdates = Named<QWidget>("tsFirmwareUpdates", this);
   QWidget* page = tsFirmwareUpdates;
-  lbl_DevModel = MakeLabel("lbl_DevModel", "Device Model:", page);
-  lbl_CurrentVersion = MakeLabel("lbl_CurrentVersion", "Current Version:", page);
-  lbl_LatestVersion = MakeLabel("lbl_LatestVersion", "Latest Version:", page);
-  btn_update = MakeButton("btn_update", "Update", page);
+  QLabel* lbl_DevModel = MakeLabel("lbl_DevModel", "Device Model:", page);
+  QLabel* lbl_CurrentVersion = MakeLabel("lbl_CurrentVersion", "Current Version:", page);
+  QLabel* lbl_LatestVersion = MakeLabel("lbl_LatestVersion", "Latest Version:", page);
+  QPushButton* btn_update = MakeButton("btn_update", "Update", page);
   btn_update->setMinimumWidth(100);
   auto* grid = new QGridLayout(page);
   grid->setContentsMargins(24, 24, 24, 24);

@@ -1,7 +1,6 @@
-// The interface language (CurrentUiLanguage): sets the captions of the controls in the caption
-// table, fills the character-set group with the names of the chosen language and loads Qt's own
-// texts for it. The program's messages (the boxes, the job's log lines) stay English; the texts
-// the window adds (rows named txt_...) follow the language.
+// The caption table: the captions of the controls in each interface language, and the texts the
+// window adds (rows named txt_...), which follow the language. The program's messages (the boxes,
+// the job's log lines) stay English.
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -11,17 +10,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "catalogue/untDefine.h"
-#include "serial/PortHandles.h"
-#include "serial/untComm.h"
-#include "window/CodePageCheckNote.h"
 #include "window/InterfaceLanguage.h"
-#include "window/LineTracePane.h"
-#include "window/PortListWatcher.h"
-#include "window/QtTranslations.h"
-#include "window/RadioGroup.h"
-#include "window/VistrelMain.h"
-#include "window/WindowText.h"
 
 namespace vistrel {
 namespace {
@@ -192,22 +181,13 @@ QString InterfaceText(std::string_view name) {
   return QString::fromUtf8(InLanguage(row->texts, CurrentUiLanguage()));
 }
 
-void TfrmVistrelMain::actSelectLanguageExecute() {
-  const UiLanguage language = CurrentUiLanguage();
-  qt_translations_ = LoadQtTranslations(language);
+void ApplyCaptions(QWidget& window, QTabWidget& pages, UiLanguage language, CaptionPart part) {
   const size_t firmware_rows = std::size(kCaptionTable) - kFirmwarePageRows;
-  ApplyRows(this, PageControl1, language, 0, firmware_rows);
-
-  const int selected = rg_Down_InterChar->itemIndex();
-  QStringList names;
-  for (const auto& row : InterChars) names << TrimmedQ(InterCharName(row, language));
-  rg_Down_InterChar->setItems(names);
-  rg_Down_InterChar->setItemIndex(selected);
-
-  ApplyRows(this, PageControl1, language, firmware_rows, std::size(kCaptionTable));
-  for (CodePageCheckNote* check : {test_text_check_, line1_check_, line2_check_}) check->Refresh();
-  trace_pane_->ApplyInterfaceLanguage();
-  if (port_watcher_ != nullptr) port_watcher_->ApplyInterfaceLanguage();
+  if (part == CaptionPart::kBeforeCharacterSets) {
+    ApplyRows(&window, &pages, language, 0, firmware_rows);
+  } else {
+    ApplyRows(&window, &pages, language, firmware_rows, std::size(kCaptionTable));
+  }
 }
 
 }  // namespace vistrel

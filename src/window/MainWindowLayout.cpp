@@ -1,20 +1,31 @@
-// The frame of the main window: fixed client area, the port bar, the page control, the bottom
-// row of buttons, the status bar with the progress bar in panel 0, and the two timers.
+// The frame of the main window: fixed client area, the port bar, the page control with the pages,
+// the bottom row of buttons, the status bar with the progress bar in panel 0.
 
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 
+#include "window/BasicSettingsPage.h"
+#include "window/BusyState.h"
+#include "window/CodePagePage.h"
+#include "window/DisplayTestPage.h"
+#include "window/DownloadFilePage.h"
+#include "window/HandlerWiring.h"
+#include "window/InterfaceLanguage.h"
 #include "window/LayoutHelpers.h"
+#include "window/SettingsRecordControls.h"
 #include "window/VistrelMain.h"
 
 namespace vistrel {
 namespace {
 
+// The window's size, fixed.
+constexpr int kClientWidth = 856;
+constexpr int kClientHeight = 671;
 constexpr int kStatusBarHeight = 26;
 constexpr std::array<int, 4> kPanelWidths{400, 200, 100, 50};
 
@@ -36,21 +47,22 @@ void TfrmVistrelMain::BuildWindow() {
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("ClientArea"));
   setCentralWidget(client);
+  busy_ = std::make_unique<BusyState>(*client);
+  language_ = std::make_unique<LanguageSwitch>();
   BuildPortBar(client);
   BuildPages(client);
   BuildBottomRow(client);
   BuildStatusBar();
-  BuildTimers();
   setFixedSize(kClientWidth, kClientHeight);
 }
 
 void TfrmVistrelMain::BuildPortBar(QWidget* client) {
   grp_Settings = Named<QGroupBox>("grp_Settings", client);
   grp_Settings->setGeometry(9, 8, 840, 64);
-  lab_SerialPort = MakeLabel("lab_SerialPort", "Serial Port:", grp_Settings);
+  QLabel* lab_SerialPort = MakeLabel("lab_SerialPort", "Serial Port:", grp_Settings);
   cbb_SerialPort = MakeList("cbb_SerialPort", grp_Settings);
   cbb_SerialPort->setMinimumWidth(190);
-  lab_BaudRate = MakeLabel("lab_BaudRate", "Baud Rate:", grp_Settings);
+  QLabel* lab_BaudRate = MakeLabel("lab_BaudRate", "Baud Rate:", grp_Settings);
   cbb_BaudRate = MakeList("cbb_BaudRate", grp_Settings);
   cbb_BaudRate->setMinimumWidth(140);
   auto* row = new QHBoxLayout(grp_Settings);
@@ -61,39 +73,41 @@ void TfrmVistrelMain::BuildPortBar(QWidget* client) {
   row->addWidget(lab_BaudRate);
   row->addWidget(cbb_BaudRate);
   row->addStretch(1);
+  WireHandler(this, cbb_SerialPort, &QComboBox::currentIndexChanged,
+              &TfrmVistrelMain::cbb_SerialPortChange);
+  WireHandler(this, cbb_BaudRate, &QComboBox::currentIndexChanged,
+              &TfrmVistrelMain::cbb_BaudRateChange);
 }
 
 void TfrmVistrelMain::BuildPages(QWidget* client) {
   PageControl1 = Named<QTabWidget>("PageControl1", client);
   PageControl1->setGeometry(8, 78, 841, 515);
-  tsBasicSet = Named<QWidget>("tsBasicSet");
-  tsCodepageSet = Named<QWidget>("tsCodepageSet");
-  tsDisplayTest = Named<QWidget>("tsDisplayTest");
-  tsDownloadFile = Named<QWidget>("tsDownloadFile");
-  tsFirmwareUpdates = Named<QWidget>("tsFirmwareUpdates");
-  PageControl1->addTab(tsBasicSet, QStringLiteral("Basic Setting"));
-  PageControl1->addTab(tsCodepageSet, QStringLiteral("CodePage Setting"));
-  PageControl1->addTab(tsDisplayTest, QStringLiteral("Display Testing"));
-  PageControl1->addTab(tsDownloadFile, QStringLiteral("Download File"));
-  PageControl1->addTab(tsFirmwareUpdates, QStringLiteral("Firmware Updates"));
-  BuildBasicSettingsPage();
-  BuildCodePageSettingPage();
-  BuildDisplayTestPage();
-  BuildDownloadFilePage();
-  BuildFirmwareUpdatesPage();
+  basic_page_ = new BasicSettingsPage(
+      *busy_, *language_, [this] { settings_->DisplayInfoChange(); }, PageControl1);
+  code_page_page_ = new CodePagePage(*busy_, PageControl1);
+  test_page_ = new DisplayTestPage(*busy_, *language_, PageControl1);
+  download_page_ = new DownloadFilePage(*busy_, dialogs_, *this, PageControl1);
+  PageControl1->addTab(basic_page_, QStringLiteral("Basic Setting"));
+  PageControl1->addTab(code_page_page_, QStringLiteral("CodePage Setting"));
+  PageControl1->addTab(test_page_, QStringLiteral("Display Testing"));
+  PageControl1->addTab(download_page_, QStringLiteral("Download File"));
+  PageControl1->addTab(download_page_->FirmwareUpdatesPage(), QStringLiteral("Firmware Updates"));
+  settings_ = std::make_unique<SettingsRecordControls>(basic_page_->Controls(),
+                                                       code_page_page_->InterCharGroup(),
+                                                       code_page_page_->CodePageGroup(), dialogs_);
 }
 
 void TfrmVistrelMain::BuildBottomRow(QWidget* client) {
   auto* bar = new QWidget(client);
   bar->setObjectName(QStringLiteral("BottomRow"));
   bar->setGeometry(8, 601, 841, 38);
-  btn_Default = MakeButton("btn_Default", "Default Setting", bar);
-  btn_loadsettings = MakeButton("btn_loadsettings", "Load Setting", bar);
-  btn_savesettings = MakeButton("btn_savesettings", "Save Setting", bar);
-  btn_GetSetting = MakeButton("btn_GetSetting", "Get Setting", bar);
-  btn_AllDownload = MakeButton("btn_AllDownload", "All Download", bar);
-  btn_ResetDisplay = MakeButton("btn_ResetDisplay", "Reset Display", bar);
-  btn_RestartDisplay = MakeButton("btn_RestartDisplay", "Restart Display", bar);
+  QPushButton* btn_Default = MakeButton("btn_Default", "Default Setting", bar);
+  QPushButton* btn_loadsettings = MakeButton("btn_loadsettings", "Load Setting", bar);
+  QPushButton* btn_savesettings = MakeButton("btn_savesettings", "Save Setting", bar);
+  QPushButton* btn_GetSetting = MakeButton("btn_GetSetting", "Get Setting", bar);
+  QPushButton* btn_AllDownload = MakeButton("btn_AllDownload", "All Download", bar);
+  QPushButton* btn_ResetDisplay = MakeButton("btn_ResetDisplay", "Reset Display", bar);
+  QPushButton* btn_RestartDisplay = MakeButton("btn_RestartDisplay", "Restart Display", bar);
   btn_Exit = MakeButton("btn_Exit", "Exit", bar);
   btn_Exit->setFont(PixelFont(15));
   auto* row = new QHBoxLayout(bar);
@@ -109,6 +123,23 @@ void TfrmVistrelMain::BuildBottomRow(QWidget* client) {
   for (QPushButton* hidden : {btn_GetSetting, btn_AllDownload, btn_ResetDisplay}) {
     hidden->setVisible(false);
   }
+  job_controls_ = {PageControl1,     grp_Settings,     btn_Default,
+                   btn_loadsettings, btn_savesettings, btn_GetSetting,
+                   btn_AllDownload,  btn_ResetDisplay, btn_RestartDisplay};
+
+  WireHandler(this, btn_Exit, &QPushButton::clicked, &TfrmVistrelMain::btn_ExitClick);
+  WireBlocking(this, *busy_, btn_RestartDisplay, &TfrmVistrelMain::btn_RestartDisplayClick);
+  SettingsRecordControls* settings = settings_.get();
+  WireHandler(settings, btn_Default, &QPushButton::clicked,
+              &SettingsRecordControls::btn_DefaultClick);
+  WireHandler(settings, btn_loadsettings, &QPushButton::clicked,
+              &SettingsRecordControls::btn_loadsettingsClick);
+  WireHandler(settings, btn_savesettings, &QPushButton::clicked,
+              &SettingsRecordControls::btn_savesettingsClick);
+  WireHandler(settings, btn_GetSetting, &QPushButton::clicked,
+              &SettingsRecordControls::btn_GetSettingClick);
+  WireHandler(settings, btn_AllDownload, &QPushButton::clicked,
+              &SettingsRecordControls::btn_AllDownloadClick);
 }
 
 void TfrmVistrelMain::BuildStatusBar() {
@@ -129,13 +160,6 @@ void TfrmVistrelMain::BuildStatusBar() {
   cxProgressBar1 = Named<QProgressBar>("cxProgressBar1", StatusPanels[0]);
   cxProgressBar1->setTextVisible(false);
   StatusPanels[0]->installEventFilter(this);
-}
-
-void TfrmVistrelMain::BuildTimers() {
-  timOut = Named<QTimer>("timOut", this);
-  timOut->setInterval(10000);
-  tmr1 = Named<QTimer>("tmr1", this);
-  tmr1->setInterval(1000);
 }
 
 bool TfrmVistrelMain::eventFilter(QObject* watched, QEvent* event) {

@@ -63,7 +63,7 @@ bool OpensDropDown(QEvent* event) {
 
 }  // namespace
 
-PortListWatcher::PortListWatcher(QComboBox& ports, QBoxLayout& row,
+PortListWatcher::PortListWatcher(QComboBox& ports, QBoxLayout& row, const LanguageSwitch& language,
                                  std::function<void()> on_selected)
     : QObject(&ports), ports_(ports), note_(new QLabel), on_selected_(std::move(on_selected)) {
   note_->setObjectName(QStringLiteral("lbl_PortNote"));
@@ -79,6 +79,7 @@ PortListWatcher::PortListWatcher(QComboBox& ports, QBoxLayout& row,
   ports_.setItemDelegate(new PortItemDelegate(&ports_));
   ports_.installEventFilter(this);
   connect(&ports_, &QComboBox::currentIndexChanged, this, &PortListWatcher::ShowSelectedNote);
+  connect(&language, &LanguageSwitch::applied, this, &PortListWatcher::ApplyInterfaceLanguage);
   Refresh();
   // The watcher's thread hands each new list to the window's thread.
   QPointer<PortListWatcher> self(this);

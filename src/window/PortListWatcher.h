@@ -21,14 +21,18 @@ class QLabel;
 
 namespace vistrel {
 
+class LanguageSwitch;
+
 class PortListWatcher final : public QObject {
   Q_OBJECT
 
  public:
   // Watches for `ports` (the port bar's list, its texts the port names) and puts its note at the
-  // end of `row`. `on_selected` runs when the watcher selects a port of its own accord (the
-  // first one to appear in an empty list), as a change of the operator's would.
-  PortListWatcher(QComboBox& ports, QBoxLayout& row, std::function<void()> on_selected);
+  // end of `row`; its texts follow the interface language. `on_selected` runs when the watcher
+  // selects a port of its own accord (the first one to appear in an empty list), as a change of
+  // the operator's would.
+  PortListWatcher(QComboBox& ports, QBoxLayout& row, const LanguageSwitch& language,
+                  std::function<void()> on_selected);
   ~PortListWatcher() override;
 
   // Looks at the machine's ports now.

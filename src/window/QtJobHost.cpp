@@ -1,11 +1,10 @@
 #include "window/QtJobHost.h"
 
-#include <QLabel>
 #include <QMetaObject>
 #include <QTimer>
 
+#include "window/DownloadFilePage.h"
 #include "window/VistrelApplication.h"
-#include "window/VistrelMain.h"
 #include "window/WindowDialogs.h"
 
 namespace vistrel {
@@ -24,14 +23,10 @@ void QtJobHost::ShowStatus(const ByteString& first, const ByteString& second) {
   window_.ShowStatus(first, second);
 }
 
-void QtJobHost::ShowElapsed(const ByteString& text) {
-  // Digits and "s": the same in every code page.
-  window_.StatusPanels[3]->setText(
-      QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-}
+void QtJobHost::ShowElapsed(const ByteString& text) { window_.ShowElapsed(text); }
 
 void QtJobHost::ShowLogOnRichEdit(const WideText& text, bool error) {
-  window_.ShowLogOnRichEdit(text, error);
+  page_.ShowLogOnRichEdit(text, error);
 }
 
 int QtJobHost::AskQuestion(const WideText& text, const WideText& caption, unsigned flags) {
@@ -39,16 +34,16 @@ int QtJobHost::AskQuestion(const WideText& text, const WideText& caption, unsign
 }
 
 void QtJobHost::ArmWatchdog(int interval_ms) {
-  window_.timOut->stop();
-  window_.timOut->setInterval(interval_ms);
-  window_.timOut->start();
+  page_.timOut().stop();
+  page_.timOut().setInterval(interval_ms);
+  page_.timOut().start();
 }
 
-void QtJobHost::DisarmWatchdog() { window_.timOut->stop(); }
+void QtJobHost::DisarmWatchdog() { page_.timOut().stop(); }
 
-void QtJobHost::StartSecondsTicker() { window_.tmr1->start(); }
+void QtJobHost::StartSecondsTicker() { page_.tmr1().start(); }
 
-void QtJobHost::StopSecondsTicker() { window_.tmr1->stop(); }
+void QtJobHost::StopSecondsTicker() { page_.tmr1().stop(); }
 
 void QtJobHost::DisableControls() { window_.actBtnDisableExecute(); }
 
@@ -56,10 +51,10 @@ void QtJobHost::EnableControls() { window_.actBtnEnableExecute(); }
 
 void QtJobHost::PostCommNotify() {
   // Called on the receive thread: a queued call is an event posted to the window's thread. Should
-  // the window go first, Qt drops the event with it.
-  TfrmVistrelMain* window = &window_;
+  // the page go first, Qt drops the event with it.
+  DownloadFilePage* page = &page_;
   QMetaObject::invokeMethod(
-      window, [window] { VistrelApplication::RunHandler([window] { window->OnCommNotify(); }); },
+      page, [page] { VistrelApplication::RunHandler([page] { page->OnCommNotify(); }); },
       Qt::QueuedConnection);
 }
 

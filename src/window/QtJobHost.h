@@ -1,19 +1,36 @@
 #pragma once
-// The window as the host of the download jobs (protocol/JobHost.h): the progress bar, the status
-// panels and the log pane are the window's own methods, the watchdog and the seconds ticker are
-// its timers timOut and tmr1, the controls are switched by its actions actBtnDisable and
-// actBtnEnable, and the receive thread's notification becomes a queued call of OnCommNotify on
-// the window's thread.
+// The Download File page's job host (protocol/JobHost.h): the progress bar and the status panels
+// are the window's (JobWindow), and so are the controls its actions actBtnDisable and actBtnEnable
+// switch; the log pane, the watchdog timOut and the seconds ticker tmr1 are the page's; the
+// receive thread's notification becomes a queued call of the page's OnCommNotify on the window's
+// thread.
 
 #include "protocol/JobHost.h"
 
 namespace vistrel {
 
-class TfrmVistrelMain;
+class DownloadFilePage;
+
+// What the window shows of a job and what it switches while one runs.
+class JobWindow {
+ public:
+  virtual void BeginProgress(const ByteString& status, int maximum, int mode) = 0;
+  virtual void EndProgress() = 0;
+  virtual void SetProgress(int position) = 0;
+  virtual void SetProgressMax(int maximum) = 0;
+  virtual void ShowStatus(const ByteString& first, const ByteString& second) = 0;
+  // Status panel 3: the seconds the job has run.
+  virtual void ShowElapsed(const ByteString& text) = 0;
+  virtual void actBtnDisableExecute() = 0;
+  virtual void actBtnEnableExecute() = 0;
+
+ protected:
+  ~JobWindow() = default;
+};
 
 class QtJobHost final : public JobHost {
  public:
-  explicit QtJobHost(TfrmVistrelMain& window) : window_(window) {}
+  QtJobHost(JobWindow& window, DownloadFilePage& page) : window_(window), page_(page) {}
 
   void BeginProgress(const ByteString& status, int maximum, int mode) override;
   void EndProgress() override;
@@ -36,7 +53,8 @@ class QtJobHost final : public JobHost {
   void PostCommNotify() override;
 
  private:
-  TfrmVistrelMain& window_;
+  JobWindow& window_;
+  DownloadFilePage& page_;
 };
 
 }  // namespace vistrel

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QStringList>
-#include <array>
 
 #include "support/DebugTrace.h"
 #include "support/types.h"
@@ -12,8 +11,10 @@
 namespace vistrel {
 namespace {
 
-// Qt's catalogue for each interface language; English needs none.
-constexpr std::array<const char*, kUiLanguageCount> kQtCatalogues = {nullptr, "qtbase_zh_CN"};
+// Qt's catalogue for each interface language: "" for English, the language Qt's texts are
+// written in, so a language added without its catalogue name fails the build.
+constexpr LanguageTexts kQtCatalogues = {"", "qtbase_zh_CN"};
+static_assert(EveryLanguageHasText({kQtCatalogues}));
 
 // A copy beside the program first, then the system Qt's own.
 QStringList CatalogueFolders() {
@@ -24,8 +25,8 @@ QStringList CatalogueFolders() {
 }  // namespace
 
 std::unique_ptr<QTranslator> LoadQtTranslations(UiLanguage language) {
-  const char* name = kQtCatalogues[static_cast<size_t>(language)];
-  if (name == nullptr) return nullptr;
+  const char* name = InLanguage(kQtCatalogues, language);
+  if (*name == '\0') return nullptr;
   const QString catalogue = QString::fromLatin1(name);
   auto translator = std::make_unique<QTranslator>();
   for (const QString& folder : CatalogueFolders()) {

@@ -17,6 +17,8 @@
 
 #include "support/types.h"
 #include "support/untUtils.h"
+#include "window/BasicSettingsPage.h"
+#include "window/DisplayTestPage.h"
 #include "window/InterfaceLanguage.h"
 #include "window/LineTracePane.h"
 #include "window/VistrelMain.h"
@@ -35,6 +37,12 @@ struct ScreenshotRun {
   int page = 0;
   bool failed = false;
 };
+
+// The window's control of that object name.
+template <typename T>
+T* Control(const ScreenshotRun& run, const char* name) {
+  return run.window->findChild<T*>(QString::fromLatin1(name));
+}
 
 void Save(ScreenshotRun& run, QWidget& widget, const QString& name) {
   const QString file = run.folder + QLatin1Char('/') + name + QStringLiteral(".png");
@@ -80,10 +88,10 @@ void ShootMessageBox(std::shared_ptr<ScreenshotRun> run) {
 
 // The port bar's drop-down, open: each port with its description.
 void ShootPortList(std::shared_ptr<ScreenshotRun> run) {
-  QComboBox* ports = run->window->cbb_SerialPort;
+  QComboBox* ports = Control<QComboBox>(*run, "cbb_SerialPort");
   ports->showPopup();
   QTimer::singleShot(kSettleMs, run->window, [run] {
-    QComboBox* shown = run->window->cbb_SerialPort;
+    QComboBox* shown = Control<QComboBox>(*run, "cbb_SerialPort");
     Save(*run, *shown->view()->window(), shown->objectName());
     shown->hidePopup();
     ShootMessageBox(run);
@@ -95,8 +103,8 @@ void ShootPortList(std::shared_ptr<ScreenshotRun> run) {
 void ShootTracePane(std::shared_ptr<ScreenshotRun> run) {
   LineTracePane& pane = run->window->TracePane();
   pane.show();
-  run->window->PageControl1->setCurrentWidget(run->window->tsBasicSet);
-  run->window->btn_DownloadSetting->click();
+  Control<QTabWidget>(*run, "PageControl1")->setCurrentWidget(&run->window->BasicSettings());
+  Control<QPushButton>(*run, "btn_DownloadSetting")->click();
   QTimer::singleShot(kSettleMs, run->window, [run] {
     LineTracePane& shown = run->window->TracePane();
     Save(*run, shown, shown.objectName());
@@ -106,7 +114,7 @@ void ShootTracePane(std::shared_ptr<ScreenshotRun> run) {
 }
 
 void ShootNext(std::shared_ptr<ScreenshotRun> run) {
-  QTabWidget* pages = run->window->PageControl1;
+  QTabWidget* pages = Control<QTabWidget>(*run, "PageControl1");
   if (run->page >= pages->count()) {
     ShootTracePane(run);
     return;
@@ -114,11 +122,11 @@ void ShootNext(std::shared_ptr<ScreenshotRun> run) {
   pages->setTabVisible(run->page, true);
   pages->setCurrentIndex(run->page);
   // A test text with characters CP437 lacks: the code-page note and the preview's replacements.
-  if (pages->widget(run->page) == run->window->tsDisplayTest) {
-    run->window->edt_Text->setText(QStringLiteral("Caf\u00E9 5\u20AC \u4F60\u597D"));
+  if (pages->widget(run->page) == &run->window->DisplayTest()) {
+    Control<QLineEdit>(*run, "edt_Text")->setText(QStringLiteral("Caf\u00E9 5\u20AC \u4F60\u597D"));
   }
   QTimer::singleShot(kSettleMs, run->window, [run] {
-    QTabWidget* tabs = run->window->PageControl1;
+    QTabWidget* tabs = Control<QTabWidget>(*run, "PageControl1");
     Save(*run, *run->window, tabs->widget(run->page)->objectName());
     ++run->page;
     ShootNext(run);

@@ -1,17 +1,13 @@
-// The progress bar, the status panels and the log pane, as the download jobs and the receive
-// path use them. The byte-string texts are shown through the system ANSI code page.
+// The progress bar, the status panels and the log, as the download jobs and the receive path
+// use them (the log pane and the seconds ticker are the Download File page's). The byte-string
+// texts are shown through the system ANSI code page.
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QScrollBar>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QTimer>
 
 #include "support/SystemLocale.h"
-#include "window/CodePageCheckNote.h"
+#include "window/DownloadFilePage.h"
 #include "window/VistrelMain.h"
 #include "window/WindowText.h"
 
@@ -37,39 +33,24 @@ QString TfrmVistrelMain::StatusPanelText(int panel) const {
   return StatusPanels[panel]->text();
 }
 
-// Each line gets its own colour: red for an error line, the normal text colour otherwise (a line
-// after a red one does not stay red).
 void TfrmVistrelMain::ShowLogOnRichEdit(const WideText& text, bool Error) {
-  QTextCursor end(redt_log->document());
-  end.movePosition(QTextCursor::End);
-  QTextCharFormat colour;
-  if (Error) colour.setForeground(QColor(Qt::red));
-  if (!redt_log->document()->isEmpty()) end.insertBlock(QTextBlockFormat(), colour);
-  end.insertText(ToQ(text), colour);
-  redt_log->setTextCursor(end);
-  redt_log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-}
-
-void TfrmVistrelMain::LogReplacements(const CodePageCheckNote& check) {
-  const QString line = check.ReplacementsLogLine();
-  if (!line.isEmpty()) ShowLogOnRichEdit(ToWide(line), false);
+  download_page_->ShowLogOnRichEdit(text, Error);
 }
 
 void TfrmVistrelMain::BeginProgress(const ByteString& status, int maximum, int mode) {
   StatusPanels[1]->setText(AnsiText(status));
   StatusPanels[2]->clear();
   StatusPanels[3]->clear();
-  Fwait = 0;
-  tmr1->start();
+  download_page_->tmr1().start();  // the seconds a job has run (it counts them from 0)
   cxProgressBar1->setMaximum(maximum);
   cxProgressBar1->setValue(0);
   cxProgressBar1->show();
-  if (mode == 1) redt_log->clear();
-  RepaintNow();
+  if (mode == 1) download_page_->ClearLog();
+  repaint();
 }
 
 void TfrmVistrelMain::EndProgress() {
-  tmr1->stop();
+  download_page_->tmr1().stop();
   StatusPanels[1]->clear();
   StatusPanels[2]->clear();
   StatusPanels[3]->clear();
@@ -79,20 +60,23 @@ void TfrmVistrelMain::EndProgress() {
 
 void TfrmVistrelMain::SetProgress(int position) {
   cxProgressBar1->setValue(position);
-  RepaintNow();
+  repaint();
 }
 
 void TfrmVistrelMain::ShowStatus(const ByteString& first, const ByteString& second) {
   StatusPanels[1]->setText(AnsiText(first));
   StatusPanels[2]->setText(AnsiText(second));
-  RepaintNow();
+  repaint();
 }
 
 void TfrmVistrelMain::SetProgressMax(int maximum) {
   cxProgressBar1->setMaximum(maximum);
-  RepaintNow();
+  repaint();
 }
 
-void TfrmVistrelMain::RepaintNow() { repaint(); }
+void TfrmVistrelMain::ShowElapsed(const ByteString& text) {
+  // Digits and "s": the same in every code page.
+  StatusPanels[3]->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
 
 }  // namespace vistrel

@@ -2,37 +2,37 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTranslator>
 #include <charconv>
 #include <vector>
 
-#include "catalogue/FlashCatalogue.h"
 #include "catalogue/untDefine.h"
+#include "display/untVFD.h"
 #include "protocol/CRC16.h"
-#include "protocol/DownloadJob.h"
 #include "serial/PortHandles.h"
 #include "serial/untComm.h"
 #include "support/SystemLocale.h"
 #include "support/untUtils.h"
+#include "window/BasicSettingsPage.h"
 #include "window/BusyState.h"
+#include "window/CodePagePage.h"
+#include "window/DisplayTestPage.h"
+#include "window/DownloadFilePage.h"
 #include "window/EnterClicksButtons.h"
 #include "window/ExitQuestion.h"
+#include "window/HandlerWiring.h"
 #include "window/InterfaceLanguage.h"
 #include "window/LineTracePane.h"
 #include "window/PortDetection.h"
 #include "window/PortListWatcher.h"
-#include "window/QtJobHost.h"
-#include "window/RadioGroup.h"
-#include "window/VistrelApplication.h"
+#include "window/QtTranslations.h"
+#include "window/SettingsRecordControls.h"
 #include "window/WindowText.h"
 
 namespace vistrel {
@@ -66,16 +66,14 @@ TfrmVistrelMain::TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs) {
   frmVistrelMain = this;
   BuildWindow();
-  BuildDownloadPreview();
-  trace_pane_ = new LineTracePane(dialogs_, *this);
-  busy_ = std::make_unique<BusyState>(*centralWidget());
+  trace_pane_ = new LineTracePane(dialogs_, *this, *language_);
   busy_->SetRefusalReport([this](const QStringList& captions) { ReportRefusedInput(captions); });
   new EnterClicksButtons(*this);
   port_detection_ = new PortDetection(
       {grp_Settings, cbb_SerialPort, cbb_BaudRate, centralWidget(), StatusBar1,
        [this](const WideText& line, bool error) { ShowLogOnRichEdit(line, error); }},
       this);
-  WireHandlers();
+  ConnectPages();
   FormCreate();
 }
 
@@ -88,51 +86,38 @@ void TfrmVistrelMain::FormCreate() {
                  ToQ(FileVersionText(QCoreApplication::applicationFilePath().toStdString())));
   EndProgress();
   PageControl1->setCurrentIndex(0);
-  PageControl1->setTabVisible(PageControl1->indexOf(tsDownloadFile), false);
-  PageControl1->setTabVisible(PageControl1->indexOf(tsFirmwareUpdates), false);
+  PageControl1->setTabVisible(PageControl1->indexOf(download_page_), false);
+  PageControl1->setTabVisible(PageControl1->indexOf(download_page_->FirmwareUpdatesPage()), false);
   UiLanguageId = SystemDefaultLanguageId();
   FillTableLists();
   actSelectLanguageExecute();
-  actDefaultSettingExecute();
+  settings_->actDefaultSettingExecute();
   Crc16Init();
-  actButtonCreatExecute();
+  test_page_->actButtonCreatExecute();
   FillPortList();
   if (port_watcher_ == nullptr) {
     port_watcher_ =
         new PortListWatcher(*cbb_SerialPort, *qobject_cast<QBoxLayout*>(grp_Settings->layout()),
-                            [this] { cbb_SerialPortChange(); });
+                            *language_, [this] { cbb_SerialPortChange(); });
   }
   CurrentPortName = ToWide(cbb_SerialPort->currentText());
   CurrentBaudRate = BaudRateOfText(cbb_BaudRate->currentText());
   // The download job, and with it ReadDoneEvent of the receive path (once per window).
-  if (!download_job_) CreateDownloadJob(kWatchdogIntervalMs);
+  download_page_->CreateDownloadJobOnce();
   grp_Settings->setEnabled(true);
-  chk_Scroll1->setVisible(false);
-  edt_line2->setMaxLength(60);
+  basic_page_->FinishStartUp();
 }
 
 void TfrmVistrelMain::FillTableLists() {
-  cbb_down_BaudRate->clear();
   cbb_BaudRate->clear();
-  for (const auto& row : BaudRates) {
-    cbb_down_BaudRate->addItem(TrimmedQ(row.BaudRateName));
-    cbb_BaudRate->addItem(TrimmedQ(row.BaudRateName));
-  }
+  for (const auto& row : BaudRates) cbb_BaudRate->addItem(TrimmedQ(row.BaudRateName));
   cbb_BaudRate->setCurrentIndex(0);
-
-  cbb_down_CommandMode->clear();
-  for (const auto& row : CommandModes) cbb_down_CommandMode->addItem(TrimmedQ(row.CommandName));
-
   QStringList code_pages;
   for (const auto& row : CodePages) code_pages << TrimmedQ(row.DisplayName);
-  rg_Down_CodePage->setItems(code_pages);
-  cbb_CodePage->clear();
-  cbb_CodePage->addItems(code_pages);
-  cbb_codepage_test->clear();
-  cbb_codepage_test->addItems(code_pages);
-
-  for (const ByteString& name : FlashFileListItems()) cbbCharset->addItem(TrimmedQ(name));
-  cbbCharset->setCurrentIndex(-1);  // no row is chosen until the operator picks one
+  basic_page_->FillTableLists(code_pages);
+  code_page_page_->SetCodePageNames(code_pages);
+  test_page_->SetCodePageNames(code_pages);
+  download_page_->FillCatalogue();
 }
 
 void TfrmVistrelMain::FillPortList() {
@@ -145,6 +130,17 @@ void TfrmVistrelMain::FillPortList() {
   cbb_SerialPort->clear();
   for (const WideText& port : ports) cbb_SerialPort->addItem(ToQ(port));
   cbb_SerialPort->setCurrentIndex(cbb_SerialPort->count() > 0 ? 0 : -1);
+}
+
+// The captions, the character-set names (the one list whose texts depend on the language), Qt's
+// own texts; then every unit with texts of its own hears of it through the language switch.
+void TfrmVistrelMain::actSelectLanguageExecute() {
+  const UiLanguage language = CurrentUiLanguage();
+  qt_translations_ = LoadQtTranslations(language);
+  ApplyCaptions(*this, *PageControl1, language, CaptionPart::kBeforeCharacterSets);
+  code_page_page_->SetInterCharNames(language);
+  ApplyCaptions(*this, *PageControl1, language, CaptionPart::kFirmwareUpdates);
+  language_->Apply(language);
 }
 
 void TfrmVistrelMain::cbb_SerialPortChange() {
@@ -163,9 +159,7 @@ void TfrmVistrelMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  const bool may_close = download_job_ == nullptr || StopDownloadForExit(*download_job_);
-  if (download_job_) MirrorJobFields();
-  if (may_close) {
+  if (StopDownloadForExit(download_page_->Job())) {
     event->accept();
   } else {
     event->ignore();
@@ -196,62 +190,36 @@ bool TfrmVistrelMain::SelectBaudRate(const QString& rate) {
   return true;
 }
 
-template <typename Sender, typename Signal>
-void TfrmVistrelMain::Wire(Sender* sender, Signal signal, void (TfrmVistrelMain::*handler)()) {
-  connect(sender, signal, this, [this, handler] {
-    VistrelApplication::RunHandler([this, handler] { (this->*handler)(); });
-  });
+void TfrmVistrelMain::btn_RestartDisplayClick() {
+  WideText message;
+  if (!RestartDisplay(message)) ShowMessageBox(message, kBoxIconError);
 }
 
-void TfrmVistrelMain::RunBlocking(QPushButton* button, const std::function<void()>& operation) {
-  VistrelApplication::RunHandler([this, button, &operation] {
-    BusyScope busy(*busy_, button);
-    operation();
-  });
+void TfrmVistrelMain::actBtnDisableExecute() {
+  for (QWidget* control : job_controls_) control->setEnabled(false);
 }
 
-void TfrmVistrelMain::WireBlocking(QPushButton* button, void (TfrmVistrelMain::*handler)()) {
-  connect(button, &QPushButton::clicked, this, [this, button, handler] {
-    RunBlocking(button, [this, handler] { (this->*handler)(); });
-  });
+void TfrmVistrelMain::actBtnEnableExecute() {
+  for (QWidget* control : job_controls_) control->setEnabled(true);
 }
 
-void TfrmVistrelMain::WireHandlers() {
-  Wire(cbb_SerialPort, &QComboBox::currentIndexChanged, &TfrmVistrelMain::cbb_SerialPortChange);
-  Wire(cbb_BaudRate, &QComboBox::currentIndexChanged, &TfrmVistrelMain::cbb_BaudRateChange);
-  Wire(btn_Exit, &QPushButton::clicked, &TfrmVistrelMain::btn_ExitClick);
-
-  WireBlocking(btn_commandSet, &TfrmVistrelMain::btn_commandSetClick);
-  WireBlocking(btn_baudrateSet, &TfrmVistrelMain::btn_baudrateSetClick);
-  WireBlocking(btn_DownloadSetting, &TfrmVistrelMain::btn_DownloadSettingClick);
-  WireBlocking(btn_brightness_set, &TfrmVistrelMain::btn_brightness_setClick);
-  Wire(btn_welText_center, &QPushButton::clicked, &TfrmVistrelMain::btn_welText_centerClick);
-  Wire(edt_line1, &QLineEdit::textChanged, &TfrmVistrelMain::edt_line1Change);
-  Wire(edt_line2, &QLineEdit::textChanged, &TfrmVistrelMain::edt_line2Change);
-
-  Wire(rg_Down_InterChar, &RadioGroup::changed, &TfrmVistrelMain::rg_Down_InterCharClick);
-  Wire(rg_Down_CodePage, &RadioGroup::changed, &TfrmVistrelMain::rg_Down_CodePageClick);
-  WireBlocking(btn_DownloadCodePage, &TfrmVistrelMain::btn_DownloadCodePageClick);
-  WireBlocking(btn_TextSend, &TfrmVistrelMain::btn_TextSendClick);
-  WireBlocking(btn_ClearDisplay, &TfrmVistrelMain::btn_ClearDisplayClick);
-  Wire(btn_textText_center, &QPushButton::clicked, &TfrmVistrelMain::btn_textText_centerClick);
-  Wire(edt_Text, &QLineEdit::textChanged, &TfrmVistrelMain::edt_TextChange);
-  WireBlocking(btn_RestartDisplay, &TfrmVistrelMain::btn_RestartDisplayClick);
-
-  Wire(btn_Default, &QPushButton::clicked, &TfrmVistrelMain::btn_DefaultClick);
-  Wire(btn_loadsettings, &QPushButton::clicked, &TfrmVistrelMain::btn_loadsettingsClick);
-  Wire(btn_savesettings, &QPushButton::clicked, &TfrmVistrelMain::btn_savesettingsClick);
-  Wire(btn_GetSetting, &QPushButton::clicked, &TfrmVistrelMain::btn_GetSettingClick);
-  Wire(btn_AllDownload, &QPushButton::clicked, &TfrmVistrelMain::btn_AllDownloadClick);
-
-  Wire(cbbCharset, &QComboBox::currentIndexChanged, &TfrmVistrelMain::cbbCharsetChange);
-  Wire(btn_CharacterSetSelectFile, &QPushButton::clicked,
-       &TfrmVistrelMain::btn_CharacterSetSelectFileClick);
-  WireBlocking(btn_CharacterSetDownSingle, &TfrmVistrelMain::btn_CharacterSetDownSingleClick);
-  WireBlocking(btn_CharacterSetDownAll, &TfrmVistrelMain::btn_CharacterSetDownAllClick);
-  WireBlocking(btn_Format, &TfrmVistrelMain::btn_FormatClick);
-  Wire(timOut, &QTimer::timeout, &TfrmVistrelMain::timOutTimer);
-  Wire(tmr1, &QTimer::timeout, &TfrmVistrelMain::tmr1Timer);
+// What a page reports that others follow: the code page chosen on CodePage Setting, the service
+// code typed on Display Testing, the display's rate set on Basic Setting, and what went out as
+// replacements (into the log).
+void TfrmVistrelMain::ConnectPages() {
+  connect(code_page_page_, &CodePagePage::codePageSelected, basic_page_,
+          &BasicSettingsPage::SelectWelcomeCodePage);
+  connect(code_page_page_, &CodePagePage::codePageSelected, test_page_,
+          &DisplayTestPage::SelectTestCodePage);
+  connect(test_page_, &DisplayTestPage::serviceCodeEntered, this,
+          [this] { PageControl1->setTabVisible(PageControl1->indexOf(download_page_), true); });
+  connect(basic_page_, &BasicSettingsPage::displayBaudRateSet, this,
+          &TfrmVistrelMain::cbb_BaudRateChange);
+  const auto log_replacements = [this](const QString& line) {
+    if (!line.isEmpty()) ShowLogOnRichEdit(ToWide(line), false);
+  };
+  connect(basic_page_, &BasicSettingsPage::welcomeLineSent, this, log_replacements);
+  connect(test_page_, &DisplayTestPage::textSent, this, log_replacements);
 }
 
 }  // namespace vistrel

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace vistrel {
 namespace {
 
@@ -17,6 +19,18 @@ TEST(UiLanguageTest, OnlyThePrcsChineseIdSelectsChinese) {
                         Case{1033, UiLanguage::kEnglish}, Case{1031, UiLanguage::kEnglish},
                         Case{0, UiLanguage::kEnglish}}) {
     EXPECT_EQ(UiLanguageOfId(c.language_id), c.expected) << c.language_id;
+  }
+}
+
+// A language the program speaks is reachable: some language id selects it (English is the
+// language of every id no other claims). A language added without its ids fails here.
+TEST(UiLanguageTest, EveryLanguageIsSelectedBySomeLanguageId) {
+  std::array<bool, kUiLanguageCount> selected{};
+  for (int language_id = 0; language_id <= 0xFFFF; ++language_id) {
+    selected[static_cast<size_t>(UiLanguageOfId(language_id))] = true;
+  }
+  for (int language = 0; language < kUiLanguageCount; ++language) {
+    EXPECT_TRUE(selected[static_cast<size_t>(language)]) << "language " << language;
   }
 }
 

@@ -57,7 +57,8 @@ class CodePageCheckNoteTest : public QObject {
     auto* edit = window_->findChild<QLineEdit*>(field);
     QVERIFY(edit != nullptr);
     const bool welcome = field != QStringLiteral("edt_Text");
-    QComboBox* list = welcome ? window_->cbb_CodePage : window_->cbb_codepage_test;
+    QComboBox* list = welcome ? Find<QComboBox>(window_, "cbb_CodePage")
+                              : Find<QComboBox>(window_, "cbb_codepage_test");
     // A page that holds nothing of the text first: the note follows the list as well as the field.
     ChooseText(list, "CP936_GBK");
     edit->setText(text);
@@ -86,13 +87,13 @@ class CodePageCheckNoteTest : public QObject {
     QVERIFY2(display_->started(), display_->error().c_str());
     window_ = MakeWindow(dialogs_);
     QVERIFY(window_->SelectPort(QString::fromStdString((*display_)->Name())));
-    ChooseText(window_->cbb_codepage_test, "CP437");
-    window_->edt_Text->setText(text);
-    Click(window_->btn_TextSend);
+    ChooseText(Find<QComboBox>(window_, "cbb_codepage_test"), "CP437");
+    Find<QLineEdit>(window_, "edt_Text")->setText(text);
+    Click(Find<QPushButton>(window_, "btn_TextSend"));
     const std::string expected = bytes.toStdString();
     QVERIFY((*display_)->WaitFor(
         [&](const auto& state) { return vdisplay::ReceivedBytes(state) == expected; }, 3s));
-    QCOMPARE(window_->redt_log->toPlainText(), log);
+    QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(), log);
   }
 
  private:

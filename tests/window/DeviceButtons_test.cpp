@@ -187,8 +187,8 @@ class DeviceButtonsTest : public QObject {
 
   void baudRateSettingKeepsThePortBarRate() {
     StartDisplayAndWindow();
-    ChooseText(window_->cbb_down_BaudRate, "115200");
-    Click(window_->btn_baudrateSet);
+    ChooseText(Find<QComboBox>(window_, "cbb_down_BaudRate"), "115200");
+    Click(Find<QPushButton>(window_, "btn_baudrateSet"));
     QCOMPARE(CurrentBaudRate, 9600);
     // The display takes the digits as complete once the line has gone quiet.
     QVERIFY((*display_)->WaitFor([](const auto& s) { return s.baud_code.has_value(); }, 3s));
@@ -198,10 +198,10 @@ class DeviceButtonsTest : public QObject {
 
   void welcomeSettingLeavesThePaddedLines() {
     StartDisplayAndWindow();
-    window_->edt_line1->setText("Hi");
-    Click(window_->btn_DownloadSetting);
-    QCOMPARE(window_->lbl_mess1_count->text(), QStringLiteral("20"));
-    QCOMPARE(window_->lbl_mess2_count->text(), QStringLiteral("60"));
+    Find<QLineEdit>(window_, "edt_line1")->setText("Hi");
+    Click(Find<QPushButton>(window_, "btn_DownloadSetting"));
+    QCOMPARE(Find<QLabel>(window_, "lbl_mess1_count")->text(), QStringLiteral("20"));
+    QCOMPARE(Find<QLabel>(window_, "lbl_mess2_count")->text(), QStringLiteral("60"));
     QVERIFY((*display_)->WaitFor([](const auto& s) { return s.welcome_scroll.has_value(); }, 3s));
     QCOMPARE(Bytes((*display_)->State().welcome_line1), QByteArray("Hi").leftJustified(20, ' '));
   }
@@ -328,8 +328,9 @@ class DeviceButtonsTest : public QObject {
     QFETCH(QString, message);
     StartDisplayAndWindow({}, language);
     if (emptied == "rg_Down_CodePage") {
-      window_->rg_Down_CodePage->setItemIndex(-1);  // the test code page list follows
-      QCOMPARE(window_->cbb_codepage_test->currentIndex(), -1);
+      Find<RadioGroup>(window_, "rg_Down_CodePage")
+          ->setItemIndex(-1);  // the test code page list follows
+      QCOMPARE(Find<QComboBox>(window_, "cbb_codepage_test")->currentIndex(), -1);
     } else {
       window_->findChild<QComboBox*>(emptied)->setCurrentIndex(-1);
     }
@@ -355,13 +356,14 @@ class DeviceButtonsTest : public QObject {
     QFETCH(int, modifiers);
     StartDisplayAndWindow();
     window_->activateWindow();
-    window_->btn_RestartDisplay->setFocus();
-    QTest::keyClick(window_->btn_RestartDisplay, static_cast<Qt::Key>(key),
+    Find<QPushButton>(window_, "btn_RestartDisplay")->setFocus();
+    QTest::keyClick(Find<QPushButton>(window_, "btn_RestartDisplay"), static_cast<Qt::Key>(key),
                     static_cast<Qt::KeyboardModifiers>(modifiers));
     QVERIFY(WaitForTail(QByteArray::fromHex("021DAA55")));
     QCOMPARE((*display_)->State().restarts, 1);
     // Enter with Ctrl held is no click.
-    QTest::keyClick(window_->btn_RestartDisplay, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(Find<QPushButton>(window_, "btn_RestartDisplay"), Qt::Key_Return,
+                    Qt::ControlModifier);
     QTest::qWait(300);
     QCOMPARE(Bytes(ReceivedBytes()), QByteArray::fromHex("021DAA55"));
   }
@@ -376,12 +378,13 @@ class DeviceButtonsTest : public QObject {
     GuiSleepHook clock([&](int64_t ms) {
       if (ms != 500 || during_pause) return;  // the first pause between the welcome lines
       during_pause = LookNow();
-      PostClick(window_->btn_RestartDisplay);  // the operator clicks into the frozen window
+      PostClick(Find<QPushButton>(
+          window_, "btn_RestartDisplay"));  // the operator clicks into the frozen window
     });
     presenter_.on_show = [&](const ShownBox&) { during_box = LookNow(); };
     {
       ScopedClock use(clock);
-      Click(window_->btn_DownloadSetting);
+      Click(Find<QPushButton>(window_, "btn_DownloadSetting"));
     }
     presenter_.on_show = nullptr;
 
@@ -403,7 +406,7 @@ class DeviceButtonsTest : public QObject {
     QVERIFY(!window_->Busy().IsBusy());
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, QStringLiteral("Done!"));
-    const QString said = window_->StatusBar1->currentMessage();
+    const QString said = Find<QStatusBar>(window_, "StatusBar1")->currentMessage();
     QVERIFY2(said.contains(QStringLiteral("\"Restart Display\" was not carried out")),
              qPrintable(said));
 
@@ -411,7 +414,8 @@ class DeviceButtonsTest : public QObject {
     QTest::qWait(300);
     QCOMPARE((*display_)->State().restarts, 0);
     QVERIFY(!Bytes(ReceivedBytes()).contains(QByteArray::fromHex("021DAA55")));
-    Click(window_->btn_RestartDisplay);  // clicked again once the window is ready, it works
+    Click(Find<QPushButton>(
+        window_, "btn_RestartDisplay"));  // clicked again once the window is ready, it works
     QVERIFY(WaitForTail(QByteArray::fromHex("021DAA55")));
   }
 
@@ -428,22 +432,25 @@ class DeviceButtonsTest : public QObject {
     QFETCH(int, row);
     QFETCH(QString, codePage);
     window_ = MakeWindow(dialogs_);
-    window_->rg_Down_CodePage->setItemIndex(4);  // CP850, so every row is a change
-    QTest::mouseClick(window_->rg_Down_InterChar->button(row), Qt::LeftButton);
-    QCOMPARE(window_->rg_Down_InterChar->itemIndex(), row);
-    QCOMPARE(Selected(window_->rg_Down_CodePage), codePage);
-    QCOMPARE(window_->cbb_CodePage->currentText(), codePage);
-    QCOMPARE(window_->cbb_codepage_test->currentText(), codePage);
+    Find<RadioGroup>(window_, "rg_Down_CodePage")
+        ->setItemIndex(4);  // CP850, so every row is a change
+    QTest::mouseClick(Find<RadioGroup>(window_, "rg_Down_InterChar")->button(row), Qt::LeftButton);
+    QCOMPARE(Find<RadioGroup>(window_, "rg_Down_InterChar")->itemIndex(), row);
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_Down_CodePage")), codePage);
+    QCOMPARE(Find<QComboBox>(window_, "cbb_CodePage")->currentText(), codePage);
+    QCOMPARE(Find<QComboBox>(window_, "cbb_codepage_test")->currentText(), codePage);
   }
 
   void codePageListsFollowOnlyTheGroup() {
     window_ = MakeWindow(dialogs_);
-    QTest::mouseClick(window_->rg_Down_CodePage->button(16), Qt::LeftButton);
-    QCOMPARE(window_->cbb_CodePage->currentText(), QStringLiteral("CP936_GBK"));
-    QCOMPARE(window_->cbb_codepage_test->currentText(), QStringLiteral("CP936_GBK"));
-    ChooseText(window_->cbb_CodePage, "CP850");
-    QCOMPARE(Selected(window_->rg_Down_CodePage), QStringLiteral("CP936_GBK"));
-    QCOMPARE(window_->cbb_codepage_test->currentText(), QStringLiteral("CP936_GBK"));
+    QTest::mouseClick(Find<RadioGroup>(window_, "rg_Down_CodePage")->button(16), Qt::LeftButton);
+    QCOMPARE(Find<QComboBox>(window_, "cbb_CodePage")->currentText(), QStringLiteral("CP936_GBK"));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_codepage_test")->currentText(),
+             QStringLiteral("CP936_GBK"));
+    ChooseText(Find<QComboBox>(window_, "cbb_CodePage"), "CP850");
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_Down_CodePage")), QStringLiteral("CP936_GBK"));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_codepage_test")->currentText(),
+             QStringLiteral("CP936_GBK"));
   }
 
   void centerPutsTextInTheMiddleOfTwentyColumns_data() {
@@ -485,32 +492,35 @@ class DeviceButtonsTest : public QObject {
 
   void serviceCodeRevealsTheDownloadPage() {
     window_ = MakeWindow(dialogs_);
-    QTabWidget* pages = window_->PageControl1;
-    const int download = pages->indexOf(window_->tsDownloadFile);
-    window_->edt_Text->clear();
-    QTest::keyClicks(window_->edt_Text, "1234");
+    QTabWidget* pages = Find<QTabWidget>(window_, "PageControl1");
+    const int download = pages->indexOf(Find<QWidget>(window_, "tsDownloadFile"));
+    Find<QLineEdit>(window_, "edt_Text")->clear();
+    QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"), "1234");
     QVERIFY(!pages->isTabVisible(download));
-    window_->edt_Text->clear();
-    QTest::keyClicks(window_->edt_Text, ToQ(Config().service_code));
+    Find<QLineEdit>(window_, "edt_Text")->clear();
+    QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"), ToQ(Config().service_code));
     QVERIFY(pages->isTabVisible(download));
-    QTest::keyClicks(window_->edt_Text, "9");  // no longer the code: the page stays
+    QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"),
+                     "9");  // no longer the code: the page stays
     QVERIFY(pages->isTabVisible(download));
-    QVERIFY(!pages->isTabVisible(pages->indexOf(window_->tsFirmwareUpdates)));
+    QVERIFY(!pages->isTabVisible(pages->indexOf(Find<QWidget>(window_, "tsFirmwareUpdates"))));
   }
 
   // The code leaves the field once it has shown the page, so Display Text cannot send it.
   void serviceCodeLeavesTheFieldAndIsNeverSent() {
     StartDisplayAndWindow();
     display_->ExpectUndecodedBytes();  // the empty text's byte 00
-    window_->edt_Text->clear();
-    QTest::keyClicks(window_->edt_Text, ToQ(Config().service_code));
-    QVERIFY(window_->PageControl1->isTabVisible(
-        window_->PageControl1->indexOf(window_->tsDownloadFile)));
-    QCOMPARE(window_->edt_Text->text(), QString());
-    Click(window_->btn_TextSend);
-    QVERIFY(WaitForTail(QByteArray(1, '\0')));                        // the empty text
-    QTest::keyClicks(window_->edt_Text, ToQ(Config().service_code));  // again: cleared again
-    QCOMPARE(window_->edt_Text->text(), QString());
+    Find<QLineEdit>(window_, "edt_Text")->clear();
+    QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"), ToQ(Config().service_code));
+    QVERIFY(Find<QTabWidget>(window_, "PageControl1")
+                ->isTabVisible(Find<QTabWidget>(window_, "PageControl1")
+                                   ->indexOf(Find<QWidget>(window_, "tsDownloadFile"))));
+    QCOMPARE(Find<QLineEdit>(window_, "edt_Text")->text(), QString());
+    Click(Find<QPushButton>(window_, "btn_TextSend"));
+    QVERIFY(WaitForTail(QByteArray(1, '\0')));  // the empty text
+    QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"),
+                     ToQ(Config().service_code));  // again: cleared again
+    QCOMPARE(Find<QLineEdit>(window_, "edt_Text")->text(), QString());
     QTest::qWait(300);
     QCOMPARE(Bytes(ReceivedBytes()), QByteArray(1, '\0'));
   }
@@ -519,11 +529,11 @@ class DeviceButtonsTest : public QObject {
     setenv("VISTREL_SERVICE_CODE", "7777777", 1);
     ReloadConfig();
     window_ = MakeWindow(dialogs_);
-    QTabWidget* pages = window_->PageControl1;
-    const int download = pages->indexOf(window_->tsDownloadFile);
-    window_->edt_Text->setText("5290373");
+    QTabWidget* pages = Find<QTabWidget>(window_, "PageControl1");
+    const int download = pages->indexOf(Find<QWidget>(window_, "tsDownloadFile"));
+    Find<QLineEdit>(window_, "edt_Text")->setText("5290373");
     const bool shown_by_default_code = pages->isTabVisible(download);
-    window_->edt_Text->setText("7777777");
+    Find<QLineEdit>(window_, "edt_Text")->setText("7777777");
     const bool shown_by_setting = pages->isTabVisible(download);
     unsetenv("VISTREL_SERVICE_CODE");
     ReloadConfig();
@@ -543,19 +553,19 @@ class DeviceButtonsTest : public QObject {
   }
 
   void Prepare(const QString& step) {
-    if (step == "baud115200") ChooseText(window_->cbb_down_BaudRate, "115200");
-    if (step == "bright100") window_->rg_brightness->setItemIndex(3);
-    if (step == "bright20") window_->rg_brightness->setItemIndex(0);
-    if (step == "germany") window_->rg_Down_InterChar->setItemIndex(2);
-    if (step == "empty") window_->edt_Text->clear();
+    if (step == "baud115200") ChooseText(Find<QComboBox>(window_, "cbb_down_BaudRate"), "115200");
+    if (step == "bright100") Find<RadioGroup>(window_, "rg_brightness")->setItemIndex(3);
+    if (step == "bright20") Find<RadioGroup>(window_, "rg_brightness")->setItemIndex(0);
+    if (step == "germany") Find<RadioGroup>(window_, "rg_Down_InterChar")->setItemIndex(2);
+    if (step == "empty") Find<QLineEdit>(window_, "edt_Text")->clear();
     if (step == "position") {
-      window_->chk_PositionAt->setChecked(true);
-      window_->ud_Row->setValue(2);
-      window_->ud_Column->setValue(3);
+      Find<QCheckBox>(window_, "chk_PositionAt")->setChecked(true);
+      Find<QSpinBox>(window_, "ud_Row")->setValue(2);
+      Find<QSpinBox>(window_, "ud_Column")->setValue(3);
     }
     if (step == "chinese") {
-      ChooseText(window_->cbb_codepage_test, "CP936_GBK");
-      window_->edt_Text->setText(QString(20, QChar(0x4E2D)));
+      ChooseText(Find<QComboBox>(window_, "cbb_codepage_test"), "CP936_GBK");
+      Find<QLineEdit>(window_, "edt_Text")->setText(QString(20, QChar(0x4E2D)));
     }
   }
 
@@ -570,7 +580,7 @@ class DeviceButtonsTest : public QObject {
   BusyLook LookNow() const {
     BusyLook look;
     if (const QCursor* cursor = QGuiApplication::overrideCursor()) look.cursor = cursor->shape();
-    look.pressed_down = window_->btn_DownloadSetting->isDown();
+    look.pressed_down = Find<QPushButton>(window_, "btn_DownloadSetting")->isDown();
     for (QWidget* control : window_->findChildren<QWidget*>()) {
       const bool operable = qobject_cast<QPushButton*>(control) != nullptr ||
                             qobject_cast<QComboBox*>(control) != nullptr;

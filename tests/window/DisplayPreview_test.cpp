@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include "WindowTestSupport.h"
@@ -65,12 +66,14 @@ class DisplayPreviewTest : public QObject {
     QFETCH(int, column);
     QFETCH(QByteArray, row1);
     QFETCH(QByteArray, row2);
-    ChooseText(window_->cbb_codepage_test, codePage);
-    window_->chk_PositionAt->setChecked(positioned);
-    window_->ud_Row->setValue(row);
-    window_->ud_Column->setValue(column);
-    window_->edt_Text->setText(text);
-    const DisplayPreview& preview = *window_->TestPreview().Preview();
+    ChooseText(Find<QComboBox>(window_, "cbb_codepage_test"), codePage);
+    Find<QCheckBox>(window_, "chk_PositionAt")->setChecked(positioned);
+    Find<QSpinBox>(window_, "ud_Row")->setValue(row);
+    Find<QSpinBox>(window_, "ud_Column")->setValue(column);
+    Find<QLineEdit>(window_, "edt_Text")->setText(text);
+    // The preview is drawn where its page shows.
+    Find<QTabWidget>(window_, "PageControl1")->setCurrentWidget(&window_->DisplayTest());
+    const DisplayPreview& preview = *window_->DisplayTest().Preview().Preview();
     QCOMPARE(preview.FontName(), QStringLiteral("mini_") + codePage);
     const std::array<QByteArray, 2> expected{row1, row2};
     for (int r = 0; r < DisplayPreview::kRows; ++r) {
@@ -85,20 +88,20 @@ class DisplayPreviewTest : public QObject {
   // Different bytes draw differently, a blank draws no lit dot, and a code page without a font
   // of its own (GBK) is drawn with CP437's.
   void glyphsComeFromTheFont() {
-    const DisplayPreview& preview = *window_->TestPreview().Preview();
+    const DisplayPreview& preview = *window_->DisplayTest().Preview().Preview();
     QVERIFY(preview.GlyphImage('A') != preview.GlyphImage('B'));
     QVERIFY(preview.GlyphImage('?') != preview.GlyphImage(' '));
     QCOMPARE(preview.GlyphImage(' '), preview.GlyphImage(0x01));
-    ChooseText(window_->cbb_codepage_test, "CP936_GBK");
+    ChooseText(Find<QComboBox>(window_, "cbb_codepage_test"), "CP936_GBK");
     QCOMPARE(preview.FontName(), QStringLiteral("mini_CP437"));
   }
 
   void welcomeLine2ScrollsWhileScrollIsOn() {
     const QByteArray line2("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    window_->edt_line1->setText("HELLO");
-    window_->edt_line2->setText(QString::fromLatin1(line2));
-    window_->chk_Scroll2->setChecked(true);
-    const WelcomePreview& feed = window_->WelcomeMessagePreview();
+    Find<QLineEdit>(window_, "edt_line1")->setText("HELLO");
+    Find<QLineEdit>(window_, "edt_line2")->setText(QString::fromLatin1(line2));
+    Find<QCheckBox>(window_, "chk_Scroll2")->setChecked(true);
+    const WelcomePreview& feed = window_->BasicSettings().Preview();
     const DisplayPreview& preview = *feed.Preview();
     QCOMPARE(QByteArray::fromStdString(preview.Row(0)), QByteArray("HELLO").leftJustified(20));
     const QByteArray round = line2.leftJustified(60, ' ').repeated(2);
@@ -108,7 +111,7 @@ class DisplayPreviewTest : public QObject {
     QCOMPARE(DrawnCell(preview, 1, 0),
              preview.GlyphImage(static_cast<unsigned char>(round[offset])));
 
-    window_->chk_Scroll2->setChecked(false);
+    Find<QCheckBox>(window_, "chk_Scroll2")->setChecked(false);
     QTest::qWait(3 * WelcomePreview::kScrollStepMs);
     QCOMPARE(feed.ScrollOffset(), 0);
     QCOMPARE(QByteArray::fromStdString(preview.Row(1)), line2.left(20));

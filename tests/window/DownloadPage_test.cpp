@@ -132,19 +132,19 @@ class DownloadPageTest : public QObject {
     OpenWindowOnThePage();
     if (picked) PickFile(kRowUSA, "/tmp/picked.bin");  // picked on another row: it stays
 
-    window_->cbbCharset->setCurrentIndex(row);
-    QVERIFY(window_->btn_CharacterSetSelectFile->isEnabled());
-    QCOMPARE(window_->btn_CharacterSetDownSingle->isEnabled(), picked);
-    QCOMPARE(window_->pnlCharsetFilename->text(),
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(row);
+    QVERIFY(Find<QPushButton>(window_, "btn_CharacterSetSelectFile")->isEnabled());
+    QCOMPARE(Find<QPushButton>(window_, "btn_CharacterSetDownSingle")->isEnabled(), picked);
+    QCOMPARE(Find<QLabel>(window_, "pnlCharsetFilename")->text(),
              picked ? QStringLiteral("/tmp/picked.bin") : QString());
-    QCOMPARE(window_->edt_addr->text(), addr);
-    QCOMPARE(window_->edt_filename->text(), filename);
+    QCOMPARE(Find<QLineEdit>(window_, "edt_addr")->text(), addr);
+    QCOMPARE(Find<QLineEdit>(window_, "edt_filename")->text(), filename);
 
-    window_->cbbCharset->setCurrentIndex(-1);  // no row: nothing to pick or send
-    QVERIFY(!window_->btn_CharacterSetSelectFile->isEnabled());
-    QVERIFY(!window_->btn_CharacterSetDownSingle->isEnabled());
-    QVERIFY(window_->edt_addr->text().isEmpty());
-    QVERIFY(window_->edt_filename->text().isEmpty());
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(-1);  // no row: nothing to pick or send
+    QVERIFY(!Find<QPushButton>(window_, "btn_CharacterSetSelectFile")->isEnabled());
+    QVERIFY(!Find<QPushButton>(window_, "btn_CharacterSetDownSingle")->isEnabled());
+    QVERIFY(Find<QLineEdit>(window_, "edt_addr")->text().isEmpty());
+    QVERIFY(Find<QLineEdit>(window_, "edt_filename")->text().isEmpty());
   }
 
   void filePickingFollowsTheDialog_data() {
@@ -161,7 +161,7 @@ class DownloadPageTest : public QObject {
     QFETCH(QString, answer);
     QFETCH(bool, download);
     OpenWindowOnThePage();
-    window_->cbbCharset->setCurrentIndex(kRowCP850);
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(kRowCP850);
     if (pickedBefore) PickFile(kRowCP850, "/data/earlier.bin");
     dialogs_.open_requests.clear();
 
@@ -170,11 +170,11 @@ class DownloadPageTest : public QObject {
     } else {
       dialogs_.paths.push_back(answer.toStdString());
     }
-    Click(window_->btn_CharacterSetSelectFile);
+    Click(Find<QPushButton>(window_, "btn_CharacterSetSelectFile"));
     QCOMPARE(dialogs_.open_requests.size(), size_t{1});
     QCOMPARE(dialogs_.open_requests[0].filter, kQtFilter);
-    QCOMPARE(window_->pnlCharsetFilename->text(), answer);
-    QCOMPARE(window_->btn_CharacterSetDownSingle->isEnabled(), download);
+    QCOMPARE(Find<QLabel>(window_, "pnlCharsetFilename")->text(), answer);
+    QCOMPARE(Find<QPushButton>(window_, "btn_CharacterSetDownSingle")->isEnabled(), download);
   }
 
   // --- The preview ---
@@ -209,20 +209,20 @@ class DownloadPageTest : public QObject {
     QFETCH(QString, file);
     QFETCH(QString, shows);
     OpenWindowOnThePage();
-    window_->cbbCharset->setCurrentIndex(row);
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(row);
     if (file == "jpg") PickFile(row, PictureFile().toStdString());
     if (file == "bin") PickFile(row, WrittenFile(300, 1));
 
-    const QPixmap pixmap = window_->img_CharsetPreview->pixmap();
+    const QPixmap pixmap = Find<QLabel>(window_, "img_CharsetPreview")->pixmap();
     QCOMPARE(!pixmap.isNull(), !shows.isEmpty());
     if (shows.isEmpty()) {  // a hint instead of an empty box
-      QCOMPARE(window_->img_CharsetPreview->text(),
+      QCOMPARE(Find<QLabel>(window_, "img_CharsetPreview")->text(),
                QStringLiteral(
                    "No preview for this row. A picture picked with Select File is shown here."));
       return;
     }
-    QVERIFY(window_->img_CharsetPreview->text().isEmpty());
-    const QSize area = window_->img_CharsetPreview->contentsRect().size();
+    QVERIFY(Find<QLabel>(window_, "img_CharsetPreview")->text().isEmpty());
+    const QSize area = Find<QLabel>(window_, "img_CharsetPreview")->contentsRect().size();
     QVERIFY(pixmap.width() <= area.width() && pixmap.height() <= area.height());
     const QImage image = pixmap.toImage();
     if (shows == "glyphs") {  // black ink on white paper
@@ -248,24 +248,24 @@ class DownloadPageTest : public QObject {
     QFETCH(int, language);
     QFETCH(QString, hint);
     window_ = MakeWindow(dialogs_, language);
-    QCOMPARE(window_->cbbCharset->currentIndex(), -1);
-    QCOMPARE(window_->img_CharsetPreview->text(), hint);
-    QVERIFY(window_->img_CharsetPreview->pixmap().isNull());
-    window_->cbbCharset->setCurrentIndex(kRowCP437);
-    QVERIFY(!window_->img_CharsetPreview->pixmap().isNull());
-    window_->cbbCharset->setCurrentIndex(-1);
-    QCOMPARE(window_->img_CharsetPreview->text(), hint);
+    QCOMPARE(Find<QComboBox>(window_, "cbbCharset")->currentIndex(), -1);
+    QCOMPARE(Find<QLabel>(window_, "img_CharsetPreview")->text(), hint);
+    QVERIFY(Find<QLabel>(window_, "img_CharsetPreview")->pixmap().isNull());
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(kRowCP437);
+    QVERIFY(!Find<QLabel>(window_, "img_CharsetPreview")->pixmap().isNull());
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(-1);
+    QCOMPARE(Find<QLabel>(window_, "img_CharsetPreview")->text(), hint);
   }
 
   void previewSitsBesideTheOtherControls() {
     OpenWindowOnThePage();
-    QWidget* page = window_->tsDownloadFile;
-    const QRect preview = window_->img_CharsetPreview->geometry();
-    QCOMPARE(window_->img_CharsetPreview->parentWidget(), page);
+    QWidget* page = Find<QWidget>(window_, "tsDownloadFile");
+    const QRect preview = Find<QLabel>(window_, "img_CharsetPreview")->geometry();
+    QCOMPARE(Find<QLabel>(window_, "img_CharsetPreview")->parentWidget(), page);
     QVERIFY(page->rect().contains(preview));
     for (QObject* child : page->children()) {
       auto* control = qobject_cast<QWidget*>(child);
-      if (control == nullptr || control == window_->img_CharsetPreview) continue;
+      if (control == nullptr || control == Find<QLabel>(window_, "img_CharsetPreview")) continue;
       QVERIFY2(!control->geometry().intersects(preview), qPrintable(control->objectName()));
     }
   }
@@ -287,33 +287,34 @@ class DownloadPageTest : public QObject {
     QFETCH(QString, log);
     QFETCH(bool, fast);
     StartDisplayAndWindow();
-    QVERIFY(!window_->chk_FastTransfer->isChecked());  // vistrel.ini's fast_transfer=0
-    window_->chk_FastTransfer->setChecked(fast);
+    QVERIFY(!Find<QCheckBox>(window_, "chk_FastTransfer")
+                 ->isChecked());  // vistrel.ini's fast_transfer=0
+    Find<QCheckBox>(window_, "chk_FastTransfer")->setChecked(fast);
     const ByteString content = FileContent(static_cast<size_t>(size), row);
-    window_->cbbCharset->setCurrentIndex(row);
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(row);
     PickFile(row, WrittenFile(static_cast<size_t>(size), row, content));
-    Click(window_->btn_CharacterSetDownSingle);
+    Click(Find<QPushButton>(window_, "btn_CharacterSetDownSingle"));
 
     // Announced: the display drives the transfer from here, on the window's event loop.
-    QVERIFY(window_->Job().Active());
-    QCOMPARE(window_->Job().FastTransfer(), fast);
-    const QString name = window_->cbbCharset->currentText();
+    QVERIFY(window_->DownloadFile().Job().Active());
+    QCOMPARE(window_->DownloadFile().Job().FastTransfer(), fast);
+    const QString name = Find<QComboBox>(window_, "cbbCharset")->currentText();
     QCOMPARE(window_->StatusPanelText(1), QStringLiteral("Download ") + name);
     QCOMPARE(window_->StatusPanelText(2), QStringLiteral("1 of  1"));
-    QCOMPARE(window_->cxProgressBar1->maximum(), size / 256 + 1);
-    QVERIFY(window_->cxProgressBar1->isVisible());
-    QVERIFY(window_->timOut->isActive());
-    QCOMPARE(window_->timOut->interval(), 10000);
+    QCOMPARE(Find<QProgressBar>(window_, "cxProgressBar1")->maximum(), size / 256 + 1);
+    QVERIFY(Find<QProgressBar>(window_, "cxProgressBar1")->isVisible());
+    QVERIFY(Find<QTimer>(window_, "timOut")->isActive());
+    QCOMPARE(Find<QTimer>(window_, "timOut")->interval(), 10000);
     VerifyJobControls(false);
 
-    QVERIFY(QTest::qWaitFor([this] { return !window_->Job().Active(); }, kJobEndMs));
+    QVERIFY(QTest::qWaitFor([this] { return !window_->DownloadFile().Job().Active(); }, kJobEndMs));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, QStringLiteral("Done! [Succeed 1 / Failed 0]"));
     QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconInformation});
-    QCOMPARE(window_->redt_log->toPlainText(), log);
-    if (!log.isEmpty()) QVERIFY(!LineIsRed(window_->redt_log, 0));
-    QCOMPARE(window_->Statistics_S, 1);
-    QCOMPARE(window_->Statistics_F, 0);
+    QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(), log);
+    if (!log.isEmpty()) QVERIFY(!LineIsRed(Find<QTextEdit>(window_, "redt_log"), 0));
+    QCOMPARE(window_->DownloadFile().Job().State().Statistics_S, 1);
+    QCOMPARE(window_->DownloadFile().Job().State().Statistics_F, 0);
     VerifyJobControls(true);
     VerifyIdleStatusBar();
     QCOMPARE(LinkPort, PortHandle{0});
@@ -330,15 +331,16 @@ class DownloadPageTest : public QObject {
   void rowTheDisplayDoesNotAcceptIsLoggedInRed() {
     QFETCH(int, row);
     StartDisplayAndWindow();
-    window_->cbbCharset->setCurrentIndex(row);
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(row);
     PickFile(row, WrittenFile(300, row));
-    Click(window_->btn_CharacterSetDownSingle);
+    Click(Find<QPushButton>(window_, "btn_CharacterSetDownSingle"));
 
     // The queue holds nothing the display takes: the job ends within the click.
-    QVERIFY(!window_->Job().Active());
-    const QString name = window_->cbbCharset->currentText();
-    QCOMPARE(window_->redt_log->toPlainText(), name + QStringLiteral(" [Failed]:not suport"));
-    QVERIFY(LineIsRed(window_->redt_log, 0));
+    QVERIFY(!window_->DownloadFile().Job().Active());
+    const QString name = Find<QComboBox>(window_, "cbbCharset")->currentText();
+    QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(),
+             name + QStringLiteral(" [Failed]:not suport"));
+    QVERIFY(LineIsRed(Find<QTextEdit>(window_, "redt_log"), 0));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, QStringLiteral("Done! [Succeed 0 / Failed 0]"));
     VerifyJobControls(true);
@@ -351,17 +353,18 @@ class DownloadPageTest : public QObject {
   // The job is not awaited to its end (some 76 fonts); the window goes with it.
   void fontDownloadLogsEachLineInItsOwnColour() {
     StartDisplayAndWindow();
-    window_->chk_FastTransfer->setChecked(true);  // two fonts at line speed: some 20 s
-    Click(window_->btn_CharacterSetDownAll);
-    QVERIFY(window_->Job().Active());
-    QTextDocument* log = window_->redt_log->document();
+    Find<QCheckBox>(window_, "chk_FastTransfer")
+        ->setChecked(true);  // two fonts at line speed: some 20 s
+    Click(Find<QPushButton>(window_, "btn_CharacterSetDownAll"));
+    QVERIFY(window_->DownloadFile().Job().Active());
+    QTextDocument* log = Find<QTextEdit>(window_, "redt_log")->document();
     QVERIFY(QTest::qWaitFor([log] { return log->blockCount() >= 3; }, 2 * kJobEndMs));
     QCOMPARE(log->findBlockByNumber(0).text(), QStringLiteral("CP437 [Succeed]"));
     QCOMPARE(log->findBlockByNumber(1).text(), QStringLiteral("CP437_40x40 [Failed]:not suport"));
     QCOMPARE(log->findBlockByNumber(2).text(), QStringLiteral("CP737 [Succeed]"));
-    QVERIFY(!LineHasRed(window_->redt_log, 0));
-    QVERIFY(LineIsRed(window_->redt_log, 1));
-    QVERIFY(!LineHasRed(window_->redt_log, 2));
+    QVERIFY(!LineHasRed(Find<QTextEdit>(window_, "redt_log"), 0));
+    QVERIFY(LineIsRed(Find<QTextEdit>(window_, "redt_log"), 1));
+    QVERIFY(!LineHasRed(Find<QTextEdit>(window_, "redt_log"), 2));
   }
 
   // Exit while a download runs asks first, in the interface language. No: the job goes on to its
@@ -388,26 +391,27 @@ class DownloadPageTest : public QObject {
     vdisplay::VirtualDisplayOptions options;
     options.flash_write_ms = 300;  // four blocks: the job runs for more than a second
     StartDisplayAndWindow(options, language);
-    window_->cbbCharset->setCurrentIndex(kRowCP850);
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(kRowCP850);
     PickFile(kRowCP850, WrittenFile(1000, 9));
-    Click(window_->btn_CharacterSetDownSingle);
-    QVERIFY(window_->Job().Active());
+    Click(Find<QPushButton>(window_, "btn_CharacterSetDownSingle"));
+    QVERIFY(window_->DownloadFile().Job().Active());
     QVERIFY((*display_)->WaitFor([](const auto& s) { return s.baud_rate == 115200; }, 3s));
 
     presenter_.answers = {answer};
-    Click(window_->btn_Exit);
+    Click(Find<QPushButton>(window_, "btn_Exit"));
     QVERIFY(!presenter_.boxes.empty());
     QCOMPARE(presenter_.boxes[0].text, question);
     QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxYesNo | kBoxIconQuestion});
     if (answer == kAnswerNo) {
       QVERIFY(window_->isVisible());
-      QVERIFY(window_->Job().Active());
-      QVERIFY(QTest::qWaitFor([this] { return !window_->Job().Active(); }, kJobEndMs));
+      QVERIFY(window_->DownloadFile().Job().Active());
+      QVERIFY(
+          QTest::qWaitFor([this] { return !window_->DownloadFile().Job().Active(); }, kJobEndMs));
       QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Done! [Succeed 1 / Failed 0]"));
       QCOMPARE((*display_)->State().flash.count(AddressOfRow(kRowCP850)), size_t{1});
     } else {
       QVERIFY(!window_->isVisible());
-      QVERIFY(!window_->Job().Active());
+      QVERIFY(!window_->DownloadFile().Job().Active());
       QCOMPARE(presenter_.boxes.size(), size_t{2});
       QCOMPARE(presenter_.boxes[1].text, stopped);
       QCOMPARE(presenter_.boxes[1].flags, unsigned{kBoxIconError});
@@ -430,8 +434,8 @@ class DownloadPageTest : public QObject {
     QFETCH(int, formats);
     StartDisplayAndWindow();
     presenter_.answers = {firstAnswer, kAnswerYes};
-    Click(window_->btn_Format);
-    Click(window_->btn_Format);
+    Click(Find<QPushButton>(window_, "btn_Format"));
+    Click(Find<QPushButton>(window_, "btn_Format"));
 
     QCOMPARE(presenter_.boxes.size(), size_t{2});  // the questions only: nothing is shown after
     for (const ShownBox& box : presenter_.boxes) {
@@ -468,31 +472,33 @@ class DownloadPageTest : public QObject {
     vdisplay::VirtualDisplayOptions options;
     options.faults.stop_after_first_request = true;
     StartDisplayAndWindow(options);
-    window_->UseWatchdogIntervalForTests(1500);
+    window_->DownloadFile().UseWatchdogIntervalForTests(1500);
     if (fontDownload) {
-      Click(window_->btn_CharacterSetDownAll);
+      Click(Find<QPushButton>(window_, "btn_CharacterSetDownAll"));
     } else {
-      window_->cbbCharset->setCurrentIndex(kRowCP850);
+      Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(kRowCP850);
       PickFile(kRowCP850, WrittenFile(600, 3));
-      Click(window_->btn_CharacterSetDownSingle);
+      Click(Find<QPushButton>(window_, "btn_CharacterSetDownSingle"));
     }
-    QVERIFY(window_->Job().Active());
-    QCOMPARE(window_->CharSetAll, fontDownload);
+    QVERIFY(window_->DownloadFile().Job().Active());
+    QCOMPARE(window_->DownloadFile().Job().State().CharSetAll, fontDownload);
     QCOMPARE(window_->StatusPanelText(1), status);
     QCOMPARE(window_->StatusPanelText(2), count);
-    QCOMPARE(window_->timOut->interval(), 1500);
+    QCOMPARE(Find<QTimer>(window_, "timOut")->interval(), 1500);
     VerifyJobControls(false);
 
-    QVERIFY(QTest::qWaitFor([this] { return !window_->Job().Active(); }, kJobEndMs));
+    QVERIFY(QTest::qWaitFor([this] { return !window_->DownloadFile().Job().Active(); }, kJobEndMs));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, message);
     QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
-    QVERIFY(!window_->timOut->isActive());
+    QVERIFY(!Find<QTimer>(window_, "timOut")->isActive());
     VerifyJobControls(true);
     VerifyIdleStatusBar();
     QCOMPARE(LinkPort, PortHandle{0});
-    QVERIFY(window_->redt_log->toPlainText().isEmpty());
-    QCOMPARE(window_->Statistics_S + window_->Statistics_F, 0);
+    QVERIFY(Find<QTextEdit>(window_, "redt_log")->toPlainText().isEmpty());
+    QCOMPARE(window_->DownloadFile().Job().State().Statistics_S +
+                 window_->DownloadFile().Job().State().Statistics_F,
+             0);
     QVERIFY((*display_)->State().flash.empty());
   }
 
@@ -500,18 +506,18 @@ class DownloadPageTest : public QObject {
 
   void secondsTickerCountsInPanelThree() {
     OpenWindowOnThePage();
-    window_->tmr1Timer();
-    window_->tmr1Timer();
-    window_->tmr1Timer();
+    window_->DownloadFile().tmr1Timer();
+    window_->DownloadFile().tmr1Timer();
+    window_->DownloadFile().tmr1Timer();
     QCOMPARE(window_->StatusPanelText(3), QStringLiteral("3s"));
-    QCOMPARE(window_->Fwait, 3);
+    QCOMPARE(window_->DownloadFile().Job().State().Fwait, 3);
   }
 
   void downListIsClearedToItsEndMark() {
     OpenWindowOnThePage();
-    window_->SetDownListNull();
-    QCOMPARE(window_->GetDownListTrueTotal(), 0);
-    const auto& list = window_->Job().State().DownList;
+    window_->DownloadFile().SetDownListNull();
+    QCOMPARE(window_->DownloadFile().GetDownListTrueTotal(), 0);
+    const auto& list = window_->DownloadFile().Job().State().DownList;
     QVERIFY(list[kQueueEndPosition]);
     for (int p = 0; p < kQueueEndPosition; ++p) QVERIFY(!list[p]);
   }
@@ -527,8 +533,8 @@ class DownloadPageTest : public QObject {
     QFETCH(QByteArray, received);
     QFETCH(QByteArray, kept);
     OpenWindowOnThePage();
-    QVERIFY(window_->TransmitSwap(received.toStdString()));
-    QCOMPARE(QByteArray::fromStdString(window_->sReadBuff), kept);
+    QVERIFY(window_->DownloadFile().TransmitSwap(received.toStdString()));
+    QCOMPARE(QByteArray::fromStdString(window_->DownloadFile().Job().State().sReadBuff), kept);
   }
 
   void jobActionsSwitchTheControls() {
@@ -542,8 +548,8 @@ class DownloadPageTest : public QObject {
  private:
   void OpenWindowOnThePage(int language = kEnglish) {
     window_ = MakeWindow(dialogs_, language);
-    QTabWidget* pages = window_->PageControl1;
-    const int page = pages->indexOf(window_->tsDownloadFile);
+    QTabWidget* pages = Find<QTabWidget>(window_, "PageControl1");
+    const int page = pages->indexOf(Find<QWidget>(window_, "tsDownloadFile"));
     pages->setTabVisible(page, true);
     pages->setCurrentIndex(page);
     presenter_.boxes.clear();
@@ -560,12 +566,12 @@ class DownloadPageTest : public QObject {
 
   // Picks the file through Select File on the row (the dialog answers with the path).
   void PickFile(int row, const std::string& path) {
-    const int selected = window_->cbbCharset->currentIndex();
-    window_->cbbCharset->setCurrentIndex(row);
+    const int selected = Find<QComboBox>(window_, "cbbCharset")->currentIndex();
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(row);
     dialogs_.paths.push_back(path);
-    Click(window_->btn_CharacterSetSelectFile);
-    QCOMPARE(window_->pnlCharsetFilename->text().toStdString(), path);
-    window_->cbbCharset->setCurrentIndex(selected);
+    Click(Find<QPushButton>(window_, "btn_CharacterSetSelectFile"));
+    QCOMPARE(Find<QLabel>(window_, "pnlCharsetFilename")->text().toStdString(), path);
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(selected);
   }
 
   std::string WrittenFile(size_t size, int seed, const ByteString& content = {}) {
@@ -586,20 +592,25 @@ class DownloadPageTest : public QObject {
 
   // The controls of actBtnDisable / actBtnEnable; Exit always stays enabled.
   void VerifyJobControls(bool enabled) {
-    const QList<QWidget*> controls{
-        window_->PageControl1,     window_->grp_Settings,     window_->btn_Default,
-        window_->btn_loadsettings, window_->btn_savesettings, window_->btn_GetSetting,
-        window_->btn_AllDownload,  window_->btn_ResetDisplay, window_->btn_RestartDisplay};
+    const QList<QWidget*> controls{Find<QTabWidget>(window_, "PageControl1"),
+                                   Find<QGroupBox>(window_, "grp_Settings"),
+                                   Find<QPushButton>(window_, "btn_Default"),
+                                   Find<QPushButton>(window_, "btn_loadsettings"),
+                                   Find<QPushButton>(window_, "btn_savesettings"),
+                                   Find<QPushButton>(window_, "btn_GetSetting"),
+                                   Find<QPushButton>(window_, "btn_AllDownload"),
+                                   Find<QPushButton>(window_, "btn_ResetDisplay"),
+                                   Find<QPushButton>(window_, "btn_RestartDisplay")};
     for (QWidget* control : controls) {
       QVERIFY2(control->isEnabled() == enabled, qPrintable(control->objectName()));
     }
-    QVERIFY(window_->btn_Exit->isEnabled());
+    QVERIFY(Find<QPushButton>(window_, "btn_Exit")->isEnabled());
   }
 
   void VerifyIdleStatusBar() {
     for (int panel = 1; panel <= 3; ++panel) QVERIFY(window_->StatusPanelText(panel).isEmpty());
-    QVERIFY(window_->cxProgressBar1->isHidden());
-    QVERIFY(!window_->tmr1->isActive());
+    QVERIFY(Find<QProgressBar>(window_, "cxProgressBar1")->isHidden());
+    QVERIFY(!Find<QTimer>(window_, "tmr1")->isActive());
   }
 
   RecordingPresenter presenter_;

@@ -45,15 +45,15 @@ class PortDetectionTest : public QObject {
     QVERIFY(window_->Detection().CancelButton()->isVisible());
     QVERIFY(finished.wait(15000));
 
-    QCOMPARE(window_->cbb_SerialPort->currentText(), Name(display));
-    QCOMPARE(window_->cbb_BaudRate->currentText(), QStringLiteral("38400"));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_SerialPort")->currentText(), Name(display));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_BaudRate")->currentText(), QStringLiteral("38400"));
     QCOMPARE(CurrentBaudRate, 38400);
-    QCOMPARE(window_->redt_log->toPlainText(),
+    QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(),
              QStringLiteral("Display found: VT-G240A1 on %1 at 38400 baud.").arg(Name(display)));
     QVERIFY(window_->centralWidget()->isEnabled());
     QVERIFY(!window_->Detection().CancelButton()->isVisible());
 
-    Click(window_->btn_RestartDisplay);
+    Click(Find<QPushButton>(window_, "btn_RestartDisplay"));
     const ByteString restart("\x02\x1D\xAA\x55", 4);
     QVERIFY(display->WaitFor(
         [&](const vdisplay::DisplayState& state) {
@@ -70,15 +70,18 @@ class PortDetectionTest : public QObject {
     QSignalSpy finished(&window_->Detection(), &PortDetection::Finished);
 
     Click(window_->Detection().DetectButton());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        window_->StatusBar1->currentMessage().startsWith(QStringLiteral("Detecting: ")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Find<QStatusBar>(window_, "StatusBar1")
+                                 ->currentMessage()
+                                 .startsWith(QStringLiteral("Detecting: ")),
+                             5000);
     Click(window_->Detection().CancelButton());
     QVERIFY(finished.wait(5000));
 
-    QCOMPARE(window_->redt_log->toPlainText(), QStringLiteral("Detection cancelled."));
-    QCOMPARE(window_->cbb_SerialPort->currentText(), Name(first));
-    QCOMPARE(window_->cbb_BaudRate->currentText(), QStringLiteral("9600"));
-    QCOMPARE(window_->StatusBar1->currentMessage(), QString());
+    QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(),
+             QStringLiteral("Detection cancelled."));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_SerialPort")->currentText(), Name(first));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_BaudRate")->currentText(), QStringLiteral("9600"));
+    QCOMPARE(Find<QStatusBar>(window_, "StatusBar1")->currentMessage(), QString());
     QVERIFY(window_->centralWidget()->isEnabled());
     // Ten probes were due; the search ended within the first port's rates.
     QVERIFY2(first->State().log.size() < 5, qPrintable(QString::number(first->State().log.size())));
@@ -104,8 +107,8 @@ class PortDetectionTest : public QObject {
 
     Click(window_->Detection().DetectButton());
     QVERIFY(finished.wait(15000));
-    QCOMPARE(window_->redt_log->toPlainText(), log.arg(Name(silent)));
-    QCOMPARE(window_->cbb_SerialPort->currentText(), Name(silent));
+    QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(), log.arg(Name(silent)));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_SerialPort")->currentText(), Name(silent));
   }
 
  private:

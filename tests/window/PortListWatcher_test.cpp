@@ -51,7 +51,7 @@ class PortListWatcherTest : public QObject {
   void aDisplayStartedLaterIsListedAndTheSelectionStays() {
     second_ = std::make_unique<TestDisplay>();
     QVERIFY2(second_->started(), second_->error().c_str());
-    QComboBox* ports = window_->cbb_SerialPort;
+    QComboBox* ports = Find<QComboBox>(window_, "cbb_SerialPort");
     QTRY_VERIFY_WITH_TIMEOUT(ports->findText(Name(*second_)) >= 0, kNoticedWithinMs);
     QCOMPARE(ports->currentText(), Name(*first_));
     QCOMPARE(ToQ(CurrentPortName), Name(*first_));
@@ -66,22 +66,23 @@ class PortListWatcherTest : public QObject {
     second_ = std::make_unique<TestDisplay>();
     QVERIFY2(second_->started(), second_->error().c_str());
     const QString gone = Name(*second_);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->cbb_SerialPort->findText(gone) >= 0, kNoticedWithinMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Find<QComboBox>(window_, "cbb_SerialPort")->findText(gone) >= 0,
+                             kNoticedWithinMs);
     QVERIFY(window_->SelectPort(gone));
     second_.reset();
     QTRY_COMPARE_WITH_TIMEOUT(Note()->text(),
                               QStringLiteral("missing: the port is gone (unplugged or closed)"),
                               kNoticedWithinMs);
-    QCOMPARE(window_->cbb_SerialPort->currentText(), gone);
+    QCOMPARE(Find<QComboBox>(window_, "cbb_SerialPort")->currentText(), gone);
     QCOMPARE(ToQ(CurrentPortName), gone);
-    Click(window_->btn_TextSend);
+    Click(Find<QPushButton>(window_, "btn_TextSend"));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QVERIFY2(presenter_.boxes[0].text.contains(QStringLiteral("Error opening serial port")),
              qPrintable(presenter_.boxes[0].text));
     // Once another port is chosen, the missing one leaves the list at the next look.
     QVERIFY(window_->SelectPort(Name(*first_)));
     window_->PortList().Refresh();
-    QCOMPARE(window_->cbb_SerialPort->findText(gone), -1);
+    QCOMPARE(Find<QComboBox>(window_, "cbb_SerialPort")->findText(gone), -1);
   }
 
   void openingTheDropDownLooksAgain() {
@@ -95,7 +96,7 @@ class PortListWatcherTest : public QObject {
     std::ofstream(usb / "serial") << "A50285BI\n";
     fs::create_directories(root / "class/tty/ttyUSB7");
     fs::create_directory_symlink(usb / "1-2:1.0/ttyUSB7", root / "class/tty/ttyUSB7/device");
-    QComboBox* ports = window_->cbb_SerialPort;
+    QComboBox* ports = Find<QComboBox>(window_, "cbb_SerialPort");
     QTest::mouseClick(ports, Qt::LeftButton);
     const int row = ports->findText(QStringLiteral("ttyUSB7"));
     ports->hidePopup();

@@ -74,10 +74,10 @@ class SettingsFileTest : public QObject {
     qputenv("VISTREL_ANSI_CODEPAGE", c.ansi_code_page);
     window_ = MakeWindow(dialogs_);  // start-up loads the defaults in this code page
 
-    Click(window_->btn_Default);
+    Click(Find<QPushButton>(window_, "btn_Default"));
     const QString defaults = folder_.filePath("defaults.ini");
     dialogs_.paths.push_back(defaults.toStdString());
-    Click(window_->btn_savesettings);
+    Click(Find<QPushButton>(window_, "btn_savesettings"));
     QCOMPARE(
         ReadFileBytes(defaults.toStdString()),
         SettingsFileBytes(4, 0, 0, 255, "*** LCM DISPLAY *** ",
@@ -91,57 +91,63 @@ class SettingsFileTest : public QObject {
     const QString loaded = folder_.filePath("loaded.ini");
     WriteFile(loaded, QByteArray::fromStdString(content));
     dialogs_.paths.push_back(loaded.toStdString());
-    Click(window_->btn_loadsettings);
+    Click(Find<QPushButton>(window_, "btn_loadsettings"));
     QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Load Settings Success!"));
-    QCOMPARE(window_->edt_line1->text(), shown + QString::fromStdString(padding));
-    QCOMPARE(window_->edt_line2->text(), QString::fromStdString(line2));
-    QCOMPARE(window_->lbl_mess1_count->text(), QStringLiteral("25"));
-    QCOMPARE(window_->lbl_mess2_count->text(), QStringLiteral("61"));
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line1")->text(),
+             shown + QString::fromStdString(padding));
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line2")->text(), QString::fromStdString(line2));
+    QCOMPARE(Find<QLabel>(window_, "lbl_mess1_count")->text(), QStringLiteral("25"));
+    QCOMPARE(Find<QLabel>(window_, "lbl_mess2_count")->text(), QStringLiteral("61"));
 
     const QString saved = folder_.filePath("saved.ini");
     dialogs_.paths.push_back(saved.toStdString());
-    Click(window_->btn_savesettings);
+    Click(Find<QPushButton>(window_, "btn_savesettings"));
     QCOMPARE(presenter_.boxes.back().text, "Save Settings File Success:" + saved);
     QCOMPARE(ReadFileBytes(saved.toStdString()), content);
 
     // Loading a short line gives the edit its own limit again.
-    Click(window_->btn_Default);
-    QCOMPARE(window_->edt_line1->maxLength(), 20);
-    QCOMPARE(window_->edt_line2->maxLength(), 60);
+    Click(Find<QPushButton>(window_, "btn_Default"));
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line1")->maxLength(), 20);
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line2")->maxLength(), 60);
   }
 
   void saveThenLoadGivesTheSavedStateBack() {
-    ChooseText(window_->cbb_down_CommandMode, "EPSON Esc/POS");
-    ChooseText(window_->cbb_down_BaudRate, "38400");
-    window_->rg_Down_InterChar->setItemIndex(2);  // Germany
-    window_->rg_brightness->setItemIndex(3);      // 100%
-    window_->chk_Scroll2->setChecked(false);
-    window_->edt_line1->setText("Hello");
-    window_->edt_line2->setText("World");
+    ChooseText(Find<QComboBox>(window_, "cbb_down_CommandMode"), "EPSON Esc/POS");
+    ChooseText(Find<QComboBox>(window_, "cbb_down_BaudRate"), "38400");
+    Find<RadioGroup>(window_, "rg_Down_InterChar")->setItemIndex(2);  // Germany
+    Find<RadioGroup>(window_, "rg_brightness")->setItemIndex(3);      // 100%
+    Find<QCheckBox>(window_, "chk_Scroll2")->setChecked(false);
+    Find<QLineEdit>(window_, "edt_line1")->setText("Hello");
+    Find<QLineEdit>(window_, "edt_line2")->setText("World");
     const QString saved = folder_.filePath("roundtrip.ini");
     dialogs_.paths.push_back(saved.toStdString());
-    Click(window_->btn_savesettings);
+    Click(Find<QPushButton>(window_, "btn_savesettings"));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, "Save Settings File Success:" + saved);
     QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconInformation});
 
-    Click(window_->btn_Default);
-    QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("AUTO"));
+    Click(Find<QPushButton>(window_, "btn_Default"));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_down_CommandMode")->currentText(),
+             QStringLiteral("AUTO"));
     dialogs_.paths.push_back(saved.toStdString());
-    Click(window_->btn_loadsettings);
+    Click(Find<QPushButton>(window_, "btn_loadsettings"));
     QCOMPARE(presenter_.boxes.size(), size_t{2});
     QCOMPARE(presenter_.boxes[1].text, QStringLiteral("Load Settings Success!"));
     QCOMPARE(presenter_.boxes[1].flags, unsigned{kBoxIconInformation});
-    QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("EPSON Esc/POS"));
-    QCOMPARE(window_->cbb_down_BaudRate->currentText(), QStringLiteral("38400"));
-    QCOMPARE(Selected(window_->rg_Down_InterChar), QStringLiteral("Germany"));
-    QCOMPARE(Selected(window_->rg_Down_CodePage), QStringLiteral("CP858"));
-    QCOMPARE(window_->cbb_CodePage->currentText(), QStringLiteral("CP858"));
-    QCOMPARE(Selected(window_->rg_brightness), QStringLiteral("60%"));  // 100% is stored as 3
-    QVERIFY(window_->chk_Scroll1->isChecked());
-    QVERIFY(!window_->chk_Scroll2->isChecked());
-    QCOMPARE(window_->edt_line1->text(), QStringLiteral("Hello").leftJustified(20, ' '));
-    QCOMPARE(window_->edt_line2->text(), QStringLiteral("World").leftJustified(60, ' '));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_down_CommandMode")->currentText(),
+             QStringLiteral("EPSON Esc/POS"));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_down_BaudRate")->currentText(), QStringLiteral("38400"));
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_Down_InterChar")), QStringLiteral("Germany"));
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_Down_CodePage")), QStringLiteral("CP858"));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_CodePage")->currentText(), QStringLiteral("CP858"));
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_brightness")),
+             QStringLiteral("60%"));  // 100% is stored as 3
+    QVERIFY(Find<QCheckBox>(window_, "chk_Scroll1")->isChecked());
+    QVERIFY(!Find<QCheckBox>(window_, "chk_Scroll2")->isChecked());
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line1")->text(),
+             QStringLiteral("Hello").leftJustified(20, ' '));
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line2")->text(),
+             QStringLiteral("World").leftJustified(60, ' '));
   }
 
   void saveFixesTheExtension_data() {
@@ -155,7 +161,7 @@ class SettingsFileTest : public QObject {
     QFETCH(QString, typed);
     QFile::remove(folder_.filePath("config.ini"));
     dialogs_.paths.push_back(folder_.filePath(typed).toStdString());
-    Click(window_->btn_savesettings);
+    Click(Find<QPushButton>(window_, "btn_savesettings"));
     QVERIFY(QFile::exists(folder_.filePath("config.ini")));
     if (typed != "config.ini") QVERIFY(!QFile::exists(folder_.filePath(typed)));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
@@ -166,8 +172,8 @@ class SettingsFileTest : public QObject {
   void saveDialogRemembersItsFolder() {
     QVERIFY(QDir(folder_.path()).mkpath("sub"));
     dialogs_.paths.push_back(folder_.filePath("sub/one.ini").toStdString());
-    Click(window_->btn_savesettings);
-    Click(window_->btn_savesettings);  // cancelled
+    Click(Find<QPushButton>(window_, "btn_savesettings"));
+    Click(Find<QPushButton>(window_, "btn_savesettings"));  // cancelled
     QCOMPARE(dialogs_.save_requests.size(), size_t{2});
     QCOMPARE(dialogs_.save_requests[0].folder, QCoreApplication::applicationDirPath());
     QCOMPARE(dialogs_.save_requests[0].file_name, QStringLiteral("Vistrel"));
@@ -181,42 +187,45 @@ class SettingsFileTest : public QObject {
     WideText expected;
     QVERIFY(!WriteSettingsFile(path, DisplayInfo, 1252, expected));
     dialogs_.paths.push_back(path);
-    Click(window_->btn_savesettings);
+    Click(Find<QPushButton>(window_, "btn_savesettings"));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, ToQ(expected));
     QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
   }
 
   void cancellingLoadStillPadsTheEdits() {
-    window_->edt_line1->setText("abc");
-    window_->edt_line2->setText("de");
-    Click(window_->btn_loadsettings);
+    Find<QLineEdit>(window_, "edt_line1")->setText("abc");
+    Find<QLineEdit>(window_, "edt_line2")->setText("de");
+    Click(Find<QPushButton>(window_, "btn_loadsettings"));
     QVERIFY(presenter_.boxes.empty());
-    QCOMPARE(window_->edt_line1->text(), QStringLiteral("abc").leftJustified(20, ' '));
-    QCOMPARE(window_->edt_line2->text(), QStringLiteral("de").leftJustified(60, ' '));
-    QCOMPARE(window_->lbl_mess1_count->text(), QStringLiteral("20"));
-    QCOMPARE(window_->lbl_mess2_count->text(), QStringLiteral("60"));
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line1")->text(),
+             QStringLiteral("abc").leftJustified(20, ' '));
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line2")->text(),
+             QStringLiteral("de").leftJustified(60, ' '));
+    QCOMPARE(Find<QLabel>(window_, "lbl_mess1_count")->text(), QStringLiteral("20"));
+    QCOMPARE(Find<QLabel>(window_, "lbl_mess2_count")->text(), QStringLiteral("60"));
     QVERIFY(dialogs_.open_requests.at(0).filter.contains("*.ini"));
   }
 
   void fileWithOnlyCommandModeChangesOnlyThat() {
-    ChooseText(window_->cbb_down_CommandMode, "LD220");
-    window_->rg_Down_InterChar->setItemIndex(8);  // Japan
-    window_->rg_brightness->setItemIndex(0);
-    window_->chk_Scroll2->setChecked(false);
-    const QString before1 = window_->edt_line1->text().leftJustified(20, ' ');
+    ChooseText(Find<QComboBox>(window_, "cbb_down_CommandMode"), "LD220");
+    Find<RadioGroup>(window_, "rg_Down_InterChar")->setItemIndex(8);  // Japan
+    Find<RadioGroup>(window_, "rg_brightness")->setItemIndex(0);
+    Find<QCheckBox>(window_, "chk_Scroll2")->setChecked(false);
+    const QString before1 = Find<QLineEdit>(window_, "edt_line1")->text().leftJustified(20, ' ');
     const QString path = folder_.filePath("comm.ini");
     WriteFile(path, R"({"Comm_No":255})");
     dialogs_.paths.push_back(path.toStdString());
-    Click(window_->btn_loadsettings);
+    Click(Find<QPushButton>(window_, "btn_loadsettings"));
     QCOMPARE(presenter_.boxes.at(0).text, QStringLiteral("Load Settings Success!"));
-    QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("AUTO"));
-    QCOMPARE(Selected(window_->rg_Down_InterChar), QStringLiteral("Japan"));
-    QCOMPARE(Selected(window_->rg_Down_CodePage), QStringLiteral("CP932"));
-    QCOMPARE(Selected(window_->rg_brightness), QStringLiteral("20%"));
-    QVERIFY(!window_->chk_Scroll2->isChecked());
-    QCOMPARE(window_->edt_line1->text(), before1);
-    QCOMPARE(window_->cbb_down_BaudRate->currentText(), QStringLiteral("9600"));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_down_CommandMode")->currentText(),
+             QStringLiteral("AUTO"));
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_Down_InterChar")), QStringLiteral("Japan"));
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_Down_CodePage")), QStringLiteral("CP932"));
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_brightness")), QStringLiteral("20%"));
+    QVERIFY(!Find<QCheckBox>(window_, "chk_Scroll2")->isChecked());
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line1")->text(), before1);
+    QCOMPARE(Find<QComboBox>(window_, "cbb_down_BaudRate")->currentText(), QStringLiteral("9600"));
   }
 
   void loadFailuresAreReported_data() {
@@ -240,7 +249,7 @@ class SettingsFileTest : public QObject {
     QFile::remove(path);
     if (!missing) WriteFile(path, content);
     dialogs_.paths.push_back(path.toStdString());
-    Click(window_->btn_loadsettings);
+    Click(Find<QPushButton>(window_, "btn_loadsettings"));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, message);
     QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconWarning});
@@ -260,29 +269,33 @@ class SettingsFileTest : public QObject {
     const QString path = folder_.filePath("typed.ini");
     WriteFile(path, content);
     dialogs_.paths.push_back(path.toStdString());
-    Click(window_->btn_loadsettings);
+    Click(Find<QPushButton>(window_, "btn_loadsettings"));
     QCOMPARE(presenter_.boxes.size(), size_t{1});
     QCOMPARE(presenter_.boxes[0].text, expected);
     QCOMPARE(presenter_.boxes[0].caption, QStringLiteral("Vistrel"));
     QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
-    QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("AUTO"));  // unchanged
+    QCOMPARE(Find<QComboBox>(window_, "cbb_down_CommandMode")->currentText(),
+             QStringLiteral("AUTO"));  // unchanged
 
     // The window goes on working.
     QVERIFY(window_->isVisible());
-    window_->edt_line1->setText("ABC");
-    Click(window_->btn_welText_center);
-    QCOMPARE(window_->edt_line1->text(), QString(8, ' ') + "ABC" + QString(9, ' '));
+    Find<QLineEdit>(window_, "edt_line1")->setText("ABC");
+    Click(Find<QPushButton>(window_, "btn_welText_center"));
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line1")->text(),
+             QString(8, ' ') + "ABC" + QString(9, ' '));
     WriteFile(path, R"({"Comm_No":0})");
     dialogs_.paths.push_back(path.toStdString());
-    Click(window_->btn_loadsettings);
+    Click(Find<QPushButton>(window_, "btn_loadsettings"));
     QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Load Settings Success!"));
-    QCOMPARE(window_->cbb_down_CommandMode->currentText(), QStringLiteral("LD220"));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_down_CommandMode")->currentText(),
+             QStringLiteral("LD220"));
   }
 
   void directCallsRaiseTheReaderError() {
     WideText error;
-    QVERIFY_THROWS_EXCEPTION(SettingsValueError, window_->ExpSettingsJSON(u"[1]", error));
-    QVERIFY(!window_->ExpSettingsJSON(u"", error));
+    QVERIFY_THROWS_EXCEPTION(SettingsValueError,
+                             window_->Settings().ExpSettingsJSON(u"[1]", error));
+    QVERIFY(!window_->Settings().ExpSettingsJSON(u"", error));
     QCOMPARE(ToQ(error), QStringLiteral("Get Settings Error!"));
   }
 
@@ -302,9 +315,9 @@ class SettingsFileTest : public QObject {
     QFETCH(int, backLight);
     QFETCH(QString, item);
     WideText error;
-    QVERIFY(window_->ExpSettingsJSON(
+    QVERIFY(window_->Settings().ExpSettingsJSON(
         Utf8ToWide("{\"back_light\":" + std::to_string(backLight) + "}"), error));
-    QCOMPARE(Selected(window_->rg_brightness), item);
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_brightness")), item);
   }
 
   void brightnessItemGivesLevelAndBackLight_data() {
@@ -320,8 +333,8 @@ class SettingsFileTest : public QObject {
     QFETCH(int, index);
     QFETCH(int, level);
     QFETCH(int, backLight);
-    window_->rg_brightness->setItemIndex(index);
-    window_->DisplayInfoChange();
+    Find<RadioGroup>(window_, "rg_brightness")->setItemIndex(index);
+    window_->Settings().DisplayInfoChange();
     QCOMPARE(int{DisplayInfo.back_light_set}, level);
     QCOMPARE(int{DisplayInfo.back_light}, backLight);
   }
@@ -329,11 +342,11 @@ class SettingsFileTest : public QObject {
   void recordFromControls() {
     DisplayInfo.temp2 = 0xF0;
     DisplayInfo.temp1 = 9;
-    window_->chk_Scroll1->setChecked(false);
-    window_->chk_Scroll2->setChecked(true);
-    ChooseText(window_->cbb_down_CommandMode, "AUTO");
-    window_->rg_Down_InterChar->setItemIndex(19);  // Other
-    window_->DisplayInfoChange();
+    Find<QCheckBox>(window_, "chk_Scroll1")->setChecked(false);
+    Find<QCheckBox>(window_, "chk_Scroll2")->setChecked(true);
+    ChooseText(Find<QComboBox>(window_, "cbb_down_CommandMode"), "AUTO");
+    Find<RadioGroup>(window_, "rg_Down_InterChar")->setItemIndex(19);  // Other
+    window_->Settings().DisplayInfoChange();
     QCOMPARE(int{DisplayInfo.temp1}, 0);
     QCOMPARE(int{DisplayInfo.temp2}, 0xF5);
     QCOMPARE(int{DisplayInfo.Comm_No}, 255);
@@ -344,16 +357,16 @@ class SettingsFileTest : public QObject {
   }
 
   void controlsWithoutSelectionNeverIndexATable() {
-    window_->rg_Down_InterChar->setItemIndex(8);  // Japan, CP932
-    window_->DisplayInfoChange();
+    Find<RadioGroup>(window_, "rg_Down_InterChar")->setItemIndex(8);  // Japan, CP932
+    window_->Settings().DisplayInfoChange();
     const uint8_t char_no = DisplayInfo.Char_No;
     const uint8_t code_page = DisplayInfo.Expand_Char_No;
-    window_->rg_Down_InterChar->setItemIndex(-1);
-    window_->rg_Down_CodePage->setItemIndex(-1);
-    window_->cbb_down_BaudRate->setCurrentIndex(-1);
-    window_->cbb_CodePage->setCurrentIndex(-1);
-    window_->edt_line1->setText(QString::fromUtf8("é"));
-    window_->DisplayInfoChange();
+    Find<RadioGroup>(window_, "rg_Down_InterChar")->setItemIndex(-1);
+    Find<RadioGroup>(window_, "rg_Down_CodePage")->setItemIndex(-1);
+    Find<QComboBox>(window_, "cbb_down_BaudRate")->setCurrentIndex(-1);
+    Find<QComboBox>(window_, "cbb_CodePage")->setCurrentIndex(-1);
+    Find<QLineEdit>(window_, "edt_line1")->setText(QString::fromUtf8("é"));
+    window_->Settings().DisplayInfoChange();
     QCOMPARE(DisplayInfo.Char_No, char_no);
     QCOMPARE(DisplayInfo.Expand_Char_No, code_page);
     QCOMPARE(int{DisplayInfo.Baud_Rate}, 255);
@@ -362,37 +375,39 @@ class SettingsFileTest : public QObject {
 
   void numbersNoRowHoldsLeaveNoSelection() {
     WideText error;
-    QVERIFY(window_->ExpSettingsJSON(
+    QVERIFY(window_->Settings().ExpSettingsJSON(
         uR"({"Char_No":99,"Expand_Char_No":200,"Baud_Rate":9,"wel_mess1":"caf\u00e9"})", error));
-    QCOMPARE(window_->rg_Down_InterChar->itemIndex(), -1);
-    QCOMPARE(window_->rg_Down_CodePage->itemIndex(), -1);
-    QCOMPARE(window_->cbb_CodePage->currentIndex(), -1);
-    QCOMPARE(window_->cbb_down_BaudRate->currentIndex(), -1);
-    QCOMPARE(window_->edt_line1->text(), QString::fromUtf8("café"));  // the ANSI code page
+    QCOMPARE(Find<RadioGroup>(window_, "rg_Down_InterChar")->itemIndex(), -1);
+    QCOMPARE(Find<RadioGroup>(window_, "rg_Down_CodePage")->itemIndex(), -1);
+    QCOMPARE(Find<QComboBox>(window_, "cbb_CodePage")->currentIndex(), -1);
+    QCOMPARE(Find<QComboBox>(window_, "cbb_down_BaudRate")->currentIndex(), -1);
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line1")->text(),
+             QString::fromUtf8("café"));  // the ANSI code page
   }
 
   void emptyWelcomeLineLoadsAsAnEmptyEdit() {
     WideText error;
-    QVERIFY(window_->ExpSettingsJSON(uR"({"wel_mess1":"","wel_mess2":"x"})", error));
-    QCOMPARE(window_->edt_line1->text(), QString());
-    QCOMPARE(window_->lbl_mess1_count->text(), QStringLiteral("0"));
-    QCOMPARE(window_->edt_line2->text(), QStringLiteral("x"));
+    QVERIFY(window_->Settings().ExpSettingsJSON(uR"({"wel_mess1":"","wel_mess2":"x"})", error));
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line1")->text(), QString());
+    QCOMPARE(Find<QLabel>(window_, "lbl_mess1_count")->text(), QStringLiteral("0"));
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line2")->text(), QStringLiteral("x"));
   }
 
   void defaultSettingResetsTheControls() {
-    ChooseText(window_->cbb_down_BaudRate, "57600");
-    window_->rg_Down_InterChar->setItemIndex(12);
-    window_->rg_brightness->setItemIndex(3);
-    window_->chk_Scroll2->setChecked(false);
-    window_->edt_line2->setText("x");
-    Click(window_->btn_Default);
+    ChooseText(Find<QComboBox>(window_, "cbb_down_BaudRate"), "57600");
+    Find<RadioGroup>(window_, "rg_Down_InterChar")->setItemIndex(12);
+    Find<RadioGroup>(window_, "rg_brightness")->setItemIndex(3);
+    Find<QCheckBox>(window_, "chk_Scroll2")->setChecked(false);
+    Find<QLineEdit>(window_, "edt_line2")->setText("x");
+    Click(Find<QPushButton>(window_, "btn_Default"));
     QVERIFY(presenter_.boxes.empty());
-    QCOMPARE(window_->cbb_down_BaudRate->currentText(), QStringLiteral("9600"));
-    QCOMPARE(Selected(window_->rg_Down_InterChar), QStringLiteral("USA"));
-    QCOMPARE(Selected(window_->rg_Down_CodePage), QStringLiteral("CP437"));
-    QCOMPARE(Selected(window_->rg_brightness), QStringLiteral("40%"));
-    QVERIFY(window_->chk_Scroll2->isChecked());
-    QCOMPARE(window_->edt_line2->text(), QStringLiteral("**HAVE A NICE DAY AND THANK YOU**"));
+    QCOMPARE(Find<QComboBox>(window_, "cbb_down_BaudRate")->currentText(), QStringLiteral("9600"));
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_Down_InterChar")), QStringLiteral("USA"));
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_Down_CodePage")), QStringLiteral("CP437"));
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_brightness")), QStringLiteral("40%"));
+    QVERIFY(Find<QCheckBox>(window_, "chk_Scroll2")->isChecked());
+    QCOMPARE(Find<QLineEdit>(window_, "edt_line2")->text(),
+             QStringLiteral("**HAVE A NICE DAY AND THANK YOU**"));
   }
 
  private:

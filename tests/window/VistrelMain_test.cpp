@@ -2,14 +2,17 @@
 // pages and buttons, the port bar with and without ports, and the progress, status and log
 // methods the download jobs use.
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -26,6 +29,7 @@
 #include "catalogue/untDefine.h"
 #include "serial/PortDirectory.h"
 #include "serial/PortHandles.h"
+#include "window/InterfaceLanguage.h"
 #include "window/RadioGroup.h"
 
 namespace vistrel::testing {
@@ -93,6 +97,57 @@ int ItemCount(QObject* control) {
     return static_cast<int>(group->items().size());
   return -1;
 }
+
+// The controls of the window that show a caption and what they show: buttons, check boxes,
+// labels, group titles and the tab pages' tab texts. The items of a radio group are not
+// captions: each list fills them from its own table (the character-set names from the
+// language's column of theirs).
+std::vector<std::pair<QWidget*, QString>> CaptionedControls(QWidget& window) {
+  std::vector<std::pair<QWidget*, QString>> captioned;
+  for (QWidget* control : window.findChildren<QWidget*>()) {
+    QString caption;
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      if (qobject_cast<RadioGroup*>(button->parentWidget()) != nullptr) continue;
+      caption = button->text();
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+      caption = label->text();
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+      caption = group->title();
+    }
+    if (!caption.isEmpty()) captioned.emplace_back(control, caption);
+  }
+  for (QTabWidget* pages : window.findChildren<QTabWidget*>()) {
+    for (int tab = 0; tab < pages->count(); ++tab)
+      captioned.emplace_back(pages->widget(tab), pages->tabText(tab));
+  }
+  return captioned;
+}
+
+// The controls that show a text outside the caption table: captions the same in every language,
+// and texts a unit sets.
+const QSet<QString> kKeptCaptions = {
+    // The range buttons of Display Testing.
+    QStringLiteral("btn_203F"),
+    QStringLiteral("btn_405F"),
+    QStringLiteral("btn_607F"),
+    QStringLiteral("btn_809F"),
+    QStringLiteral("btn_A0BF"),
+    QStringLiteral("btn_C0DF"),
+    QStringLiteral("btn_E0FF"),
+    // The Download File page's own controls.
+    QStringLiteral("lbl_addr"),
+    QStringLiteral("lbl_filename"),
+    QStringLiteral("btn_CharacterSetSelectFile"),
+    QStringLiteral("btn_CharacterSetDownSingle"),
+    QStringLiteral("btn_CharacterSetDownAll"),
+    QStringLiteral("btn_Format"),
+    // Texts their units set, not captions: the welcome lines' character counts, the port's note
+    // and the font preview's hint (the last two from the table's txt_ rows).
+    QStringLiteral("lbl_mess1_count"),
+    QStringLiteral("lbl_mess2_count"),
+    QStringLiteral("lbl_PortNote"),
+    QStringLiteral("img_CharsetPreview"),
+};
 
 }  // namespace
 
@@ -184,29 +239,30 @@ class VistrelMainTest : public QObject {
 
   void startStateOfTheEditsAndPortSettings() {
     auto window = MakeWindow(dialogs_);
-    QCOMPARE(window->edt_line1->text(), QStringLiteral("*** LCM DISPLAY *** "));
-    QCOMPARE(window->edt_line2->text(), QStringLiteral("**HAVE A NICE DAY AND THANK YOU**"));
-    QCOMPARE(window->lbl_mess1_count->text(), QStringLiteral("20"));
-    QCOMPARE(window->lbl_mess2_count->text(), QStringLiteral("33"));
-    QVERIFY(window->chk_Scroll1->isChecked());
-    QVERIFY(window->chk_Scroll2->isChecked());
-    QVERIFY(window->chk_Scroll1->isHidden());
-    QCOMPARE(window->edt_line1->maxLength(), 20);
-    QCOMPARE(window->edt_line2->maxLength(), 60);
-    QCOMPARE(window->edt_Text->text(), QStringLiteral("1234567890ABCDEFGHIJ"));
-    QCOMPARE(window->edt_Text->maxLength(), 20);
-    QVERIFY(!window->chk_PositionAt->isChecked());
-    QCOMPARE(window->ud_Row->minimum(), 1);
-    QCOMPARE(window->ud_Row->maximum(), 2);
-    QCOMPARE(window->ud_Column->maximum(), 20);
-    QCOMPARE(window->findChild<QLineEdit*>("edt_Row"), window->edt_Row);
-    QCOMPARE(window->edt_Row->text(), QStringLiteral("1"));
+    QCOMPARE(Find<QLineEdit>(window, "edt_line1")->text(), QStringLiteral("*** LCM DISPLAY *** "));
+    QCOMPARE(Find<QLineEdit>(window, "edt_line2")->text(),
+             QStringLiteral("**HAVE A NICE DAY AND THANK YOU**"));
+    QCOMPARE(Find<QLabel>(window, "lbl_mess1_count")->text(), QStringLiteral("20"));
+    QCOMPARE(Find<QLabel>(window, "lbl_mess2_count")->text(), QStringLiteral("33"));
+    QVERIFY(Find<QCheckBox>(window, "chk_Scroll1")->isChecked());
+    QVERIFY(Find<QCheckBox>(window, "chk_Scroll2")->isChecked());
+    QVERIFY(Find<QCheckBox>(window, "chk_Scroll1")->isHidden());
+    QCOMPARE(Find<QLineEdit>(window, "edt_line1")->maxLength(), 20);
+    QCOMPARE(Find<QLineEdit>(window, "edt_line2")->maxLength(), 60);
+    QCOMPARE(Find<QLineEdit>(window, "edt_Text")->text(), QStringLiteral("1234567890ABCDEFGHIJ"));
+    QCOMPARE(Find<QLineEdit>(window, "edt_Text")->maxLength(), 20);
+    QVERIFY(!Find<QCheckBox>(window, "chk_PositionAt")->isChecked());
+    QCOMPARE(Find<QSpinBox>(window, "ud_Row")->minimum(), 1);
+    QCOMPARE(Find<QSpinBox>(window, "ud_Row")->maximum(), 2);
+    QCOMPARE(Find<QSpinBox>(window, "ud_Column")->maximum(), 20);
+    QCOMPARE(window->findChild<QLineEdit*>("edt_Row"), Find<QLineEdit>(window, "edt_Row"));
+    QCOMPARE(Find<QLineEdit>(window, "edt_Row")->text(), QStringLiteral("1"));
     QCOMPARE(ToQ(CurrentPortName), QStringLiteral("COM1"));
     QCOMPARE(CurrentBaudRate, 9600);
-    QVERIFY(window->redt_log->isReadOnly());
-    QCOMPARE(window->cbbCharset->currentIndex(), -1);
-    QVERIFY(!window->btn_CharacterSetSelectFile->isEnabled());
-    QVERIFY(!window->btn_CharacterSetDownSingle->isEnabled());
+    QVERIFY(Find<QTextEdit>(window, "redt_log")->isReadOnly());
+    QCOMPARE(Find<QComboBox>(window, "cbbCharset")->currentIndex(), -1);
+    QVERIFY(!Find<QPushButton>(window, "btn_CharacterSetSelectFile")->isEnabled());
+    QVERIFY(!Find<QPushButton>(window, "btn_CharacterSetDownSingle")->isEnabled());
   }
 
   void captionCarriesTheVersion() {
@@ -219,22 +275,25 @@ class VistrelMainTest : public QObject {
     QCOMPARE(window->size(), QSize(856, 671));
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(window->StatusBar1->height(), 26);
+    QCOMPARE(Find<QStatusBar>(window, "StatusBar1")->height(), 26);
     const std::array<int, 4> widths{400, 200, 100, 50};
     for (size_t i = 0; i < widths.size(); ++i)
-      QCOMPARE(window->StatusPanels[i]->width(), widths[i]);
-    QCOMPARE(window->cxProgressBar1->parentWidget(), window->StatusPanels[0]);
-    QCOMPARE(window->cxProgressBar1->width(), 400 - 2);  // it fills panel 0
-    QVERIFY(window->cxProgressBar1->isHidden());
-    QVERIFY(!window->timOut->isActive());
-    QCOMPARE(window->timOut->interval(), 10000);
-    QVERIFY(!window->tmr1->isActive());
-    QCOMPARE(window->tmr1->interval(), 1000);
+      QCOMPARE(
+          Find<QLabel>(window, qPrintable(QStringLiteral("StatusBar1_Panel%1").arg(i)))->width(),
+          widths[i]);
+    QCOMPARE(Find<QProgressBar>(window, "cxProgressBar1")->parentWidget(),
+             Find<QLabel>(window, "StatusBar1_Panel0"));
+    QCOMPARE(Find<QProgressBar>(window, "cxProgressBar1")->width(), 400 - 2);  // it fills panel 0
+    QVERIFY(Find<QProgressBar>(window, "cxProgressBar1")->isHidden());
+    QVERIFY(!Find<QTimer>(window, "timOut")->isActive());
+    QCOMPARE(Find<QTimer>(window, "timOut")->interval(), 10000);
+    QVERIFY(!Find<QTimer>(window, "tmr1")->isActive());
+    QCOMPARE(Find<QTimer>(window, "tmr1")->interval(), 1000);
   }
 
   void pagesInOrderWithTheServicePagesHidden() {
     auto window = MakeWindow(dialogs_);
-    QTabWidget* pages = window->PageControl1;
+    QTabWidget* pages = Find<QTabWidget>(window, "PageControl1");
     const QStringList names{"tsBasicSet", "tsCodepageSet", "tsDisplayTest", "tsDownloadFile",
                             "tsFirmwareUpdates"};
     QCOMPARE(pages->count(), names.size());
@@ -255,7 +314,7 @@ class VistrelMainTest : public QObject {
                               "btn_RestartDisplay", "btn_Exit"}) {
       QVERIFY2(window->findChild<QPushButton*>(shown)->isVisible(), shown);
     }
-    Click(window->btn_Exit);
+    Click(Find<QPushButton>(window, "btn_Exit"));
     QVERIFY(!window->isVisible());
   }
 
@@ -267,9 +326,9 @@ class VistrelMainTest : public QObject {
              QStringLiteral("Error opening registry key for serial port list"));
     QCOMPARE(presenter_.boxes[0].caption, QStringLiteral("Vistrel"));
     QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
-    QCOMPARE(window->cbb_SerialPort->count(), 0);
+    QCOMPARE(Find<QComboBox>(window, "cbb_SerialPort")->count(), 0);
     QVERIFY(CurrentPortName.empty());
-    QCOMPARE(SelectedText(window->cbb_down_CommandMode),
+    QCOMPARE(SelectedText(Find<QComboBox>(window, "cbb_down_CommandMode")),
              QStringLiteral("AUTO"));  // start-up went on
   }
 
@@ -278,15 +337,15 @@ class VistrelMainTest : public QObject {
   void thePortListLeavesOutADeadDisplaysName() {
     ports_ = std::make_unique<FakePorts>(QStringList{"COM1"}, QStringList{"GHOST"});
     auto window = MakeWindow(dialogs_);
-    QCOMPARE(window->cbb_SerialPort->count(), 1);
-    QCOMPARE(window->cbb_SerialPort->itemText(0), QStringLiteral("COM1"));
+    QCOMPARE(Find<QComboBox>(window, "cbb_SerialPort")->count(), 1);
+    QCOMPARE(Find<QComboBox>(window, "cbb_SerialPort")->itemText(0), QStringLiteral("COM1"));
     QVERIFY(!std::filesystem::exists(
         std::filesystem::symlink_status(std::filesystem::path(AdvertisedPortsDir()) / "GHOST")));
   }
 
   void portBarChangesTheCurrentSettings() {
     auto window = MakeWindow(dialogs_);
-    ChooseText(window->cbb_BaudRate, "115200");
+    ChooseText(Find<QComboBox>(window, "cbb_BaudRate"), "115200");
     QCOMPARE(CurrentBaudRate, 115200);
     QVERIFY(window->SelectPort("COM2"));
     QCOMPARE(ToQ(CurrentPortName), QStringLiteral("COM2"));
@@ -296,7 +355,7 @@ class VistrelMainTest : public QObject {
     QCOMPARE(CurrentBaudRate, 38400);
     QVERIFY(!window->SelectBaudRate("12345"));
     QCOMPARE(CurrentBaudRate, 38400);
-    QCOMPARE(window->cbb_BaudRate->currentText(), QStringLiteral("38400"));
+    QCOMPARE(Find<QComboBox>(window, "cbb_BaudRate")->currentText(), QStringLiteral("38400"));
     QVERIFY(presenter_.boxes.empty());
   }
 
@@ -323,18 +382,53 @@ class VistrelMainTest : public QObject {
     const auto in = [chinese](const char* english, const char* chinese_text) {
       return QString::fromUtf8(chinese ? chinese_text : english);
     };
-    QCOMPARE(window_->PageControl1->tabText(0), in(" Basic Setting", " 基本设置 "));
-    QCOMPARE(window_->btn_savesettings->text(), in("Save Setting", "保存设置"));
-    QCOMPARE(window_->grp_WelcomeMessage->title(), in("Welcome Message Set", "欢迎语设置"));
+    QCOMPARE(Find<QTabWidget>(window_, "PageControl1")->tabText(0),
+             in(" Basic Setting", " 基本设置 "));
+    QCOMPARE(Find<QPushButton>(window_, "btn_savesettings")->text(),
+             in("Save Setting", "保存设置"));
+    QCOMPARE(Find<QGroupBox>(window_, "grp_WelcomeMessage")->title(),
+             in("Welcome Message Set", "欢迎语设置"));
     const QString hint = in("(For text encoding conversion only)", "（仅为文本做编码转换）");
-    QCOMPARE(window_->lbl_codepage_hint_welmsg->text(), hint);
-    QCOMPARE(window_->lbl_codepage_hint_test->text(), hint);
-    QCOMPARE(window_->rg_Down_InterChar->items().size(), static_cast<qsizetype>(InterChars.size()));
-    QCOMPARE(SelectedText(window_->rg_Down_InterChar), in("USA", "美国"));
-    QCOMPARE(window_->rg_Down_InterChar->items().last(), in("Other", "其他"));
+    QCOMPARE(Find<QLabel>(window_, "lbl_codepage_hint_welmsg")->text(), hint);
+    QCOMPARE(Find<QLabel>(window_, "lbl_codepage_hint_test")->text(), hint);
+    QCOMPARE(Find<RadioGroup>(window_, "rg_Down_InterChar")->items().size(),
+             static_cast<qsizetype>(InterChars.size()));
+    QCOMPARE(SelectedText(Find<RadioGroup>(window_, "rg_Down_InterChar")), in("USA", "美国"));
+    QCOMPARE(Find<RadioGroup>(window_, "rg_Down_InterChar")->items().last(), in("Other", "其他"));
     // Captions outside the table stay as designed in both languages.
-    QCOMPARE(window_->btn_A0BF->text(), QStringLiteral("CodePage 0xA0~0xBF"));
-    QCOMPARE(window_->btn_CharacterSetDownAll->text(), QStringLiteral("Font Download"));
+    QCOMPARE(Find<QPushButton>(window_, "btn_A0BF")->text(), QStringLiteral("CodePage 0xA0~0xBF"));
+    QCOMPARE(Find<QPushButton>(window_, "btn_CharacterSetDownAll")->text(),
+             QStringLiteral("Font Download"));
+  }
+
+  // Every control that shows a caption is either in the caption table, showing the table's
+  // text in the interface language, or one of the controls kept out of it on purpose
+  // (kKeptCaptions). A control added with a caption and neither would show its English caption
+  // in the Chinese window.
+  void everyCaptionIsInTheTableOrKeptOnPurpose_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << kEnglish;
+    QTest::newRow("Chinese") << kChinese;
+  }
+  void everyCaptionIsInTheTableOrKeptOnPurpose() {
+    QFETCH(int, language);
+    window_ = MakeWindow(dialogs_, language);
+    QStringList unlisted;
+    int from_table = 0;
+    for (const auto& [control, caption] : CaptionedControls(*window_)) {
+      const QString name = control->objectName();
+      const QString table_text = InterfaceText(name.toStdString());
+      if (!table_text.isEmpty()) {
+        QCOMPARE(caption, table_text);
+        ++from_table;
+      } else if (!kKeptCaptions.contains(name)) {
+        unlisted << QStringLiteral("%1 (%2) \"%3\"")
+                        .arg(name, QString::fromLatin1(control->metaObject()->className()),
+                             caption);
+      }
+    }
+    QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(QStringLiteral(", "))));
+    QVERIFY(from_table > 40);  // the table's controls were found at all
   }
 
   // Qt's own texts follow the interface language: the buttons of a message box and the file
@@ -379,25 +473,27 @@ class VistrelMainTest : public QObject {
     window->ShowLogOnRichEdit(u"kept", false);
     window->BeginProgress("Download CP437", 7, 0);
     QCOMPARE(window->StatusPanelText(1), QStringLiteral("Download CP437"));
-    QCOMPARE(window->cxProgressBar1->maximum(), 7);
-    QCOMPARE(window->cxProgressBar1->value(), 0);
-    QVERIFY(!window->cxProgressBar1->isHidden());
-    QVERIFY(window->tmr1->isActive());
-    QCOMPARE(window->Fwait, 0);
-    QVERIFY(window->redt_log->toPlainText().contains("kept"));  // mode 0 keeps the log
+    QCOMPARE(Find<QProgressBar>(window, "cxProgressBar1")->maximum(), 7);
+    QCOMPARE(Find<QProgressBar>(window, "cxProgressBar1")->value(), 0);
+    QVERIFY(!Find<QProgressBar>(window, "cxProgressBar1")->isHidden());
+    QVERIFY(Find<QTimer>(window, "tmr1")->isActive());
+    QCOMPARE(window->DownloadFile().Job().State().Fwait, 0);
+    QVERIFY(Find<QTextEdit>(window, "redt_log")
+                ->toPlainText()
+                .contains("kept"));  // mode 0 keeps the log
     window->SetProgress(3);
     window->SetProgressMax(9);
     window->ShowStatus("Download \xE9", "3 of  76");  // panel texts read in the ANSI code page
-    QCOMPARE(window->cxProgressBar1->value(), 3);
-    QCOMPARE(window->cxProgressBar1->maximum(), 9);
+    QCOMPARE(Find<QProgressBar>(window, "cxProgressBar1")->value(), 3);
+    QCOMPARE(Find<QProgressBar>(window, "cxProgressBar1")->maximum(), 9);
     QCOMPARE(window->StatusPanelText(1), QString::fromUtf8("Download é"));
     QCOMPARE(window->StatusPanelText(2), QStringLiteral("3 of  76"));
     window->BeginProgress("Font Download", 2, 1);
-    QVERIFY(window->redt_log->toPlainText().isEmpty());  // mode 1 clears it
+    QVERIFY(Find<QTextEdit>(window, "redt_log")->toPlainText().isEmpty());  // mode 1 clears it
     QCOMPARE(window->StatusPanelText(2), QString());
     window->EndProgress();
-    QVERIFY(window->cxProgressBar1->isHidden());
-    QVERIFY(!window->tmr1->isActive());
+    QVERIFY(Find<QProgressBar>(window, "cxProgressBar1")->isHidden());
+    QVERIFY(!Find<QTimer>(window, "tmr1")->isActive());
     for (int panel = 1; panel <= 3; ++panel) QCOMPARE(window->StatusPanelText(panel), QString());
   }
 
@@ -449,9 +545,11 @@ class VistrelMainTest : public QObject {
         {u"CP857 [Succeed]", false},
     };
     for (const auto& [text, error] : lines) window->ShowLogOnRichEdit(text, error);
-    QCOMPARE(window->redt_log->document()->blockCount(), static_cast<int>(lines.size()));
+    QCOMPARE(Find<QTextEdit>(window, "redt_log")->document()->blockCount(),
+             static_cast<int>(lines.size()));
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-      const QTextBlock block = window->redt_log->document()->findBlockByNumber(i);
+      const QTextBlock block =
+          Find<QTextEdit>(window, "redt_log")->document()->findBlockByNumber(i);
       QCOMPARE(block.text(), ToQ(lines[i].first));
       for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QColor colour = it.fragment().charFormat().foreground().color();

@@ -1,7 +1,8 @@
 #pragma once
 // What the window tests share: a message box recorder (no test waits on a modal box), file
-// dialogs answered by the test, the window made in a chosen interface language, and a main that
-// runs the tests inside the program's own application object (its top-level error handler).
+// dialogs answered by the test, the window made in a chosen interface language, its controls
+// found by their object names, and a main that runs the tests inside the program's own
+// application object (its top-level error handler).
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "protocol/DownloadJob.h"
 #include "support/untUtils.h"
+#include "window/BasicSettingsPage.h"
+#include "window/CodePagePage.h"
+#include "window/DisplayTestPage.h"
+#include "window/DownloadFilePage.h"
+#include "window/SettingsRecordControls.h"
 #include "window/VistrelApplication.h"
 #include "window/VistrelMain.h"
 #include "window/WindowDialogs.h"
@@ -96,6 +103,18 @@ inline std::unique_ptr<TfrmVistrelMain> MakeWindow(FileDialogs& dialogs,
   auto window = std::make_unique<TfrmVistrelMain>(dialogs);
   window->show();  // lays the pages out, so clicks land on the buttons
   return window;
+}
+
+// The window's control of that object name (the name its handlers and the caption table use);
+// `window` is a pointer to the window. A name the window lacks ends the test program: every check
+// on the control would test nothing.
+template <typename T, typename Window>
+T* Find(const Window& window, const char* name) {
+  T* control = window->template findChild<T*>(QString::fromLatin1(name));
+  if (control == nullptr) {
+    qFatal("the window has no %s named %s", T::staticMetaObject.className(), name);
+  }
+  return control;
 }
 
 // Clicks a button as the operator does (the event goes through the application's notify).

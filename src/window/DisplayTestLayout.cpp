@@ -1,4 +1,4 @@
-// The controls of the CodePage Setting page and of the Display Testing page.
+// The controls of the Display Testing page.
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,10 +9,9 @@
 #include <QVBoxLayout>
 
 #include "window/CodePageCheckNote.h"
+#include "window/DisplayTestPage.h"
 #include "window/LayoutHelpers.h"
 #include "window/PreviewFeeds.h"
-#include "window/RadioGroup.h"
-#include "window/VistrelMain.h"
 
 namespace vistrel {
 namespace {
@@ -47,26 +46,8 @@ QGroupBox* MakeButtonGroup(const char* name, const char* caption,
 
 }  // namespace
 
-void TfrmVistrelMain::BuildCodePageSettingPage() {
-  QWidget* page = tsCodepageSet;
-  rg_Down_InterChar = Named<RadioGroup>("rg_Down_InterChar", QStringLiteral("InterChar"), 5, page);
-  rg_Down_CodePage = Named<RadioGroup>("rg_Down_CodePage", QStringLiteral("CodePage"), 5, page);
-  btn_DownloadCodePage = MakeButton("btn_DownloadCodePage", "Setting", page);
-  btn_DownloadCodePage->setMinimumWidth(90);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btn_DownloadCodePage);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(12, 12, 12, 12);
-  column->setSpacing(12);
-  column->addWidget(rg_Down_InterChar);
-  column->addWidget(rg_Down_CodePage);
-  column->addLayout(buttons);
-  column->addStretch(1);
-}
-
-void TfrmVistrelMain::BuildDisplayTestPage() {
-  QWidget* page = tsDisplayTest;
+void DisplayTestPage::Build(const LanguageSwitch& language) {
+  QWidget* page = this;
   grp_TestText = Named<QGroupBox>("grp_TestText", QStringLiteral("Test Text"), page);
   QWidget* text = grp_TestText;
   lbl_codeage_test = MakeLabel("lbl_codeage_test", "Code Page:", text);
@@ -118,8 +99,8 @@ void TfrmVistrelMain::BuildDisplayTestPage() {
   grid->addLayout(code_page_row, 0, 1);
   grid->addWidget(lab_TestContent, 1, 0);
   grid->addLayout(text_row, 1, 1);
-  test_text_check_ =
-      new CodePageCheckNote(*edt_Text, *cbb_codepage_test, false, "lbl_Text_NotInCodePage", *text);
+  test_text_check_ = new CodePageCheckNote(*edt_Text, *cbb_codepage_test, false,
+                                           "lbl_Text_NotInCodePage", *text, language);
   grid->addWidget(test_text_check_->Note(), 2, 1);
   grid->addLayout(position_row, 3, 0, 1, 2);
   grid->addLayout(button_row, 4, 0, 1, 2);

@@ -1,10 +1,4 @@
-// The settings record and the controls that mirror it: DisplayInfoChange (controls to record),
-// ExpSettingsJSON (settings JSON to record and controls), the default settings, and the settings
-// file (Load Setting, Save Setting). Get Setting and All Download are hidden and do nothing.
-//
-// A list or group left without a selection (a loaded number no table row holds) is never used
-// to index a table: the record keeps its previous number, and text falls back to the system
-// ANSI code page.
+#include "window/SettingsRecordControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +15,6 @@
 #include "support/untUtils.h"
 #include "window/CenteredText.h"
 #include "window/RadioGroup.h"
-#include "window/VistrelMain.h"
 #include "window/WindowDialogs.h"
 #include "window/WindowText.h"
 
@@ -42,47 +35,55 @@ int WindowsCodePageOf(int row) {
 
 // A loaded welcome line is shown whole: the edit's limit grows to the line (and is the line's
 // width again for a shorter one), so the next Save writes what was loaded.
-void ShowLoadedLine(QLineEdit* edit, const QString& text, int width) {
-  edit->setMaxLength(std::max(width, static_cast<int>(text.size())));
-  edit->setText(text);
+void ShowLoadedLine(QLineEdit& edit, const QString& text, int width) {
+  edit.setMaxLength(std::max(width, static_cast<int>(text.size())));
+  edit.setText(text);
 }
 
 }  // namespace
 
-void TfrmVistrelMain::DisplayInfoChange() {
+SettingsRecordControls::SettingsRecordControls(const BasicSettingsPage::RecordControls& basic,
+                                               RadioGroup& inter_chars, RadioGroup& code_pages,
+                                               FileDialogs& dialogs)
+    : basic_(basic),
+      rg_Down_InterChar(inter_chars),
+      rg_Down_CodePage(code_pages),
+      dialogs_(dialogs) {}
+
+void SettingsRecordControls::DisplayInfoChange() {
   TDisplayInfo& info = DisplayInfo;
   info.temp1 = 0;
-  info.Baud_Rate = static_cast<uint8_t>(BaudRateCodeOfRow(cbb_down_BaudRate->currentIndex()));
-  SetBit(info.temp2, 1, !chk_Scroll1->isChecked());
-  SetBit(info.temp2, 2, !chk_Scroll2->isChecked());
+  info.Baud_Rate = static_cast<uint8_t>(BaudRateCodeOfRow(basic_.cbb_down_BaudRate.currentIndex()));
+  SetBit(info.temp2, 1, !basic_.chk_Scroll1.isChecked());
+  SetBit(info.temp2, 2, !basic_.chk_Scroll2.isChecked());
   SetBit(info.temp2, 3, true);
   SetBit(info.temp2, 4, false);
 
-  const int char_row = rg_Down_InterChar->itemIndex();
+  const int char_row = rg_Down_InterChar.itemIndex();
   if (IsRowOf(InterChars, char_row))
     info.Char_No = static_cast<uint8_t>(InterChars[char_row].InterCharNo);
-  const int page_row = rg_Down_CodePage->itemIndex();
+  const int page_row = rg_Down_CodePage.itemIndex();
   if (IsRowOf(CodePages, page_row)) {
     info.Expand_Char_No = static_cast<uint8_t>(CodePages[page_row].CodePageNoNew);
   }
-  const int mode_row = cbb_down_CommandMode->currentIndex();
+  const int mode_row = basic_.cbb_down_CommandMode.currentIndex();
   if (IsRowOf(CommandModes, mode_row))
     info.Comm_No = static_cast<uint8_t>(CommandModes[mode_row].CommandNo);
 
-  edt_line1->setText(ToQ(PadRight(ToWide(edt_line1->text()), kLine1Width, u' ')));
-  edt_line2->setText(ToQ(PadRight(ToWide(edt_line2->text()), kLine2Width, u' ')));
-  const int welcome_code_page = WindowsCodePageOf(cbb_CodePage->currentIndex());
-  info.wel_mess1 = WideToCodePage(ToWide(edt_line1->text()), welcome_code_page);
-  info.wel_mess2 = WideToCodePage(ToWide(edt_line2->text()), welcome_code_page);
+  basic_.edt_line1.setText(ToQ(PadRight(ToWide(basic_.edt_line1.text()), kLine1Width, u' ')));
+  basic_.edt_line2.setText(ToQ(PadRight(ToWide(basic_.edt_line2.text()), kLine2Width, u' ')));
+  const int welcome_code_page = WindowsCodePageOf(basic_.cbb_CodePage.currentIndex());
+  info.wel_mess1 = WideToCodePage(ToWide(basic_.edt_line1.text()), welcome_code_page);
+  info.wel_mess2 = WideToCodePage(ToWide(basic_.edt_line2.text()), welcome_code_page);
 
-  info.back_light_set = static_cast<uint8_t>(rg_brightness->itemIndex() + 1);
+  info.back_light_set = static_cast<uint8_t>(basic_.rg_brightness.itemIndex() + 1);
   if (const uint8_t back_light = BackLightForBrightnessLevel(info.back_light_set);
       back_light != 0) {
     info.back_light = back_light;
   }
 }
 
-bool TfrmVistrelMain::ExpSettingsJSON(const WideText& JSONStr, WideText& ErrStr) {
+bool SettingsRecordControls::ExpSettingsJSON(const WideText& JSONStr, WideText& ErrStr) {
   if (JSONStr.empty()) {
     ErrStr = kGetSettingsError;
     return false;
@@ -98,21 +99,20 @@ bool TfrmVistrelMain::ExpSettingsJSON(const WideText& JSONStr, WideText& ErrStr)
 
   TDisplayInfo& info = DisplayInfo;
   try {
-    cbb_down_BaudRate->setCurrentIndex(
+    basic_.cbb_down_BaudRate.setCurrentIndex(
         IndexOfBaudRate(BaudRates, LastRow(BaudRates), info.Baud_Rate));
-    chk_Scroll1->setChecked(!GetBit(info.temp2, 1));
-    chk_Scroll2->setChecked(!GetBit(info.temp2, 2));
-    rg_Down_InterChar->setItemIndex(
-        IndexOfInterChar(InterChars, LastRow(InterChars), info.Char_No));
-    rg_Down_CodePage->setItemIndex(
+    basic_.chk_Scroll1.setChecked(!GetBit(info.temp2, 1));
+    basic_.chk_Scroll2.setChecked(!GetBit(info.temp2, 2));
+    rg_Down_InterChar.setItemIndex(IndexOfInterChar(InterChars, LastRow(InterChars), info.Char_No));
+    rg_Down_CodePage.setItemIndex(
         IndexOfCodePage(CodePages, LastRow(CodePages), info.Expand_Char_No));
-    cbb_down_CommandMode->setCurrentIndex(
+    basic_.cbb_down_CommandMode.setCurrentIndex(
         IndexOfCommandMode(CommandModes, LastRow(CommandModes), info.Comm_No));
-    const int code_page = WindowsCodePageOf(rg_Down_CodePage->itemIndex());
-    ShowLoadedLine(edt_line1, ToQ(TextOfBytes(info.wel_mess1, code_page)), kLine1Width);
-    ShowLoadedLine(edt_line2, ToQ(TextOfBytes(info.wel_mess2, code_page)), kLine2Width);
+    const int code_page = WindowsCodePageOf(rg_Down_CodePage.itemIndex());
+    ShowLoadedLine(basic_.edt_line1, ToQ(TextOfBytes(info.wel_mess1, code_page)), kLine1Width);
+    ShowLoadedLine(basic_.edt_line2, ToQ(TextOfBytes(info.wel_mess2, code_page)), kLine2Width);
     info.back_light_set = BrightnessLevelForBackLight(info.back_light);
-    rg_brightness->setItemIndex(info.back_light_set - 1);
+    basic_.rg_brightness.setItemIndex(info.back_light_set - 1);
   } catch (const std::exception& error) {
     ErrStr = u"Get Settings Failed:" + Utf8ToWide(error.what());
     return false;
@@ -120,7 +120,7 @@ bool TfrmVistrelMain::ExpSettingsJSON(const WideText& JSONStr, WideText& ErrStr)
   return true;
 }
 
-void TfrmVistrelMain::actDefaultSettingExecute() {
+void SettingsRecordControls::actDefaultSettingExecute() {
   const WideText text = DefaultSettingsJson();
   if (text.empty()) {
     ShowMessageBox(kGetSettingsError, kBoxIconError);
@@ -130,9 +130,9 @@ void TfrmVistrelMain::actDefaultSettingExecute() {
   ExpSettingsJSON(text, ignored);
 }
 
-void TfrmVistrelMain::btn_DefaultClick() { actDefaultSettingExecute(); }
+void SettingsRecordControls::btn_DefaultClick() { actDefaultSettingExecute(); }
 
-void TfrmVistrelMain::btn_savesettingsClick() {
+void SettingsRecordControls::btn_savesettingsClick() {
   DisplayInfoChange();
   if (settings_save_folder_.isEmpty())
     settings_save_folder_ = QCoreApplication::applicationDirPath();
@@ -148,7 +148,7 @@ void TfrmVistrelMain::btn_savesettingsClick() {
   ShowMessageBox(u"Save Settings File Success:" + Utf8ToWide(path), kBoxIconInformation);
 }
 
-void TfrmVistrelMain::btn_loadsettingsClick() {
+void SettingsRecordControls::btn_loadsettingsClick() {
   DisplayInfoChange();
   const std::optional<std::string> chosen =
       dialogs_.OpenFile({kSettingsFilter, QString(), QString()});
@@ -171,10 +171,14 @@ void TfrmVistrelMain::btn_loadsettingsClick() {
   }
 }
 
-void TfrmVistrelMain::btn_GetSettingClick() {}
+// Get Setting and All Download are hidden and do nothing: the display has no query that reports
+// its settings, so there is nothing to read back, and no job is defined for All Download (Font
+// Download on the service page writes every font). The buttons stay, hidden, because the window's
+// set of controls and the caption table keep them.
+void SettingsRecordControls::btn_GetSettingClick() {}
 
-void TfrmVistrelMain::btn_AllDownloadClick() {}
+void SettingsRecordControls::btn_AllDownloadClick() {}
 
-bool TfrmVistrelMain::DownloadBasicSet(WideText& /*error*/) { return true; }
+bool SettingsRecordControls::DownloadBasicSet(WideText& /*error*/) { return true; }
 
 }  // namespace vistrel

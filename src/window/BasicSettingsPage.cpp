@@ -1,0 +1,145 @@
+// The handlers of the Basic Setting page: command mode, display baud rate, welcome message and
+// brightness, each after the handshake; the Center button and the character counters.
+
+#include "window/BasicSettingsPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <string_view>
+
+#include "catalogue/DisplaySettings.h"
+#include "catalogue/untDefine.h"
+#include "display/untVFD.h"
+#include "protocol/untLCD.h"
+#include "support/untUtils.h"
+#include "window/CenteredText.h"
+#include "window/CodePageCheckNote.h"
+#include "window/HandlerWiring.h"
+#include "window/HandshakeStep.h"
+#include "window/InterfaceLanguage.h"
+#include "window/LayoutHelpers.h"
+#include "window/RadioGroup.h"
+#include "window/WindowText.h"
+
+namespace vistrel {
+namespace {
+
+// A list without a selection (after settings whose number no table row holds) sends nothing:
+// the refusal in the interface language, as the code page page gives it.
+bool RefuseWithoutSelection(const QComboBox* list, std::string_view text_name) {
+  if (list->currentIndex() >= 0 && list->currentIndex() < list->count()) return false;
+  ShowMessageBox(ToWide(InterfaceText(text_name)), kBoxIconWarning);
+  return true;
+}
+
+void ShowDoneOrFail(bool ok) {
+  if (ok) {
+    ShowMessageBox(u"Done!", kBoxIconInformation);
+  } else {
+    ShowMessageBox(u"Fail!", kBoxIconWarning);
+  }
+}
+
+}  // namespace
+
+BasicSettingsPage::BasicSettingsPage(BusyState& busy, const LanguageSwitch& language,
+                                     std::function<void()> record_from_controls, QWidget* parent)
+    : QWidget(parent), record_from_controls_(std::move(record_from_controls)) {
+  setObjectName(QStringLiteral("tsBasicSet"));
+  Build(language);
+  Wire(busy);
+}
+
+void BasicSettingsPage::Wire(BusyState& busy) {
+  WireBlocking(this, busy, btn_commandSet, &BasicSettingsPage::btn_commandSetClick);
+  WireBlocking(this, busy, btn_baudrateSet, &BasicSettingsPage::btn_baudrateSetClick);
+  WireBlocking(this, busy, btn_DownloadSetting, &BasicSettingsPage::btn_DownloadSettingClick);
+  WireBlocking(this, busy, btn_brightness_set, &BasicSettingsPage::btn_brightness_setClick);
+  WireHandler(this, btn_welText_center, &QPushButton::clicked,
+              &BasicSettingsPage::btn_welText_centerClick);
+  WireHandler(this, edt_line1, &QLineEdit::textChanged, &BasicSettingsPage::edt_line1Change);
+  WireHandler(this, edt_line2, &QLineEdit::textChanged, &BasicSettingsPage::edt_line2Change);
+}
+
+void BasicSettingsPage::FillTableLists(const QStringList& code_pages) {
+  cbb_down_BaudRate->clear();
+  for (const auto& row : BaudRates) cbb_down_BaudRate->addItem(TrimmedQ(row.BaudRateName));
+  cbb_down_CommandMode->clear();
+  for (const auto& row : CommandModes) cbb_down_CommandMode->addItem(TrimmedQ(row.CommandName));
+  cbb_CodePage->clear();
+  cbb_CodePage->addItems(code_pages);
+}
+
+void BasicSettingsPage::FinishStartUp() {
+  chk_Scroll1->setVisible(false);
+  edt_line2->setMaxLength(60);
+}
+
+void BasicSettingsPage::SelectWelcomeCodePage(int row) { cbb_CodePage->setCurrentIndex(row); }
+
+BasicSettingsPage::RecordControls BasicSettingsPage::Controls() const {
+  return {*cbb_down_BaudRate, *cbb_down_CommandMode, *cbb_CodePage,
+          *chk_Scroll1,       *chk_Scroll2,          *edt_line1,
+          *edt_line2,         *rg_brightness};
+}
+
+void BasicSettingsPage::btn_commandSetClick() {
+  if (RefuseWithoutSelection(cbb_down_CommandMode, "txt_NoCommandMode")) return;
+  HandshakeStep();
+  WideText message;
+  ShowDoneOrFail(
+      SetCommandMode(CommandModeCodeOfRow(cbb_down_CommandMode->currentIndex()), message));
+}
+
+void BasicSettingsPage::btn_baudrateSetClick() {
+  if (RefuseWithoutSelection(cbb_down_BaudRate, "txt_NoBaudRate")) return;
+  HandshakeStep();
+  record_from_controls_();
+  WideText message;
+  const bool ok = SetDisplayBaudRate(DisplayInfo.Baud_Rate, message);
+  if (ok) emit displayBaudRateSet();
+  ShowDoneOrFail(ok);
+}
+
+void BasicSettingsPage::btn_DownloadSettingClick() {
+  HandshakeStep();
+  record_from_controls_();
+  WideText message;
+  WelcomeStep failed = WelcomeStep::kLine1;
+  const bool sent = SetWelcomeMessage(DisplayInfo.wel_mess1, DisplayInfo.wel_mess2,
+                                      DisplayInfo.temp2, message, &failed);
+  // A line that went out before a later step failed went out all the same.
+  if (sent || failed != WelcomeStep::kLine1)
+    emit welcomeLineSent(line1_check_->ReplacementsLogLine());
+  if (sent || failed == WelcomeStep::kScroll)
+    emit welcomeLineSent(line2_check_->ReplacementsLogLine());
+  if (!sent) {
+    ShowMessageBox(message, kBoxIconError);
+    return;
+  }
+  ShowMessageBox(u"Done!", kBoxIconInformation);
+}
+
+void BasicSettingsPage::btn_brightness_setClick() {
+  HandshakeStep();
+  record_from_controls_();
+  WideText message;
+  ShowDoneOrFail(SetBrightness(DisplayInfo.back_light_set, message));
+}
+
+void BasicSettingsPage::btn_welText_centerClick() {
+  edt_line1->setText(ToQ(CenteredText(ToWide(edt_line1->text()), kLine1Width)));
+  edt_line2->setText(ToQ(CenteredText(ToWide(edt_line2->text()), kLine2Width)));
+}
+
+void BasicSettingsPage::edt_line1Change() {
+  lbl_mess1_count->setText(QString::number(edt_line1->text().size()));
+}
+
+void BasicSettingsPage::edt_line2Change() {
+  lbl_mess2_count->setText(QString::number(edt_line2->text().size()));
+}
+
+}  // namespace vistrel

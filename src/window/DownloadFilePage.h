@@ -1,0 +1,101 @@
+#pragma once
+// The Download File page (tsDownloadFile, the service page) and the Firmware Updates page
+// (tsFirmwareUpdates) built with it: choosing a catalogue row and a file, the preview beside the
+// list, the log pane, and the download jobs. The jobs' steps run in the core's DownloadJob with
+// QtJobHost as its host; the handlers here pass the page's selection in. The job's watchdog
+// timOut and seconds ticker tmr1 are the page's.
+
+#include <QWidget>
+#include <memory>
+
+#include "support/types.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+
+namespace vistrel {
+
+class BusyState;
+class DownloadJob;
+class FileDialogs;
+class JobWindow;
+class QtJobHost;
+
+class DownloadFilePage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `window` shows a job's progress and switches the controls a job disables.
+  DownloadFilePage(BusyState& busy, FileDialogs& dialogs, JobWindow& window, QWidget* parent);
+  ~DownloadFilePage() override;
+
+  // The Firmware Updates page, made with this one (the window adds it as a tab of its own).
+  QWidget* FirmwareUpdatesPage() const { return tsFirmwareUpdates; }
+
+  void cbbCharsetChange();
+  void btn_CharacterSetSelectFileClick();
+  void btn_CharacterSetDownSingleClick();
+  void btn_CharacterSetDownAllClick();
+  void btn_FormatClick();
+  void timOutTimer();
+  void tmr1Timer();
+  void OnCommNotify();  // the receive thread's notification, delivered on the window's thread
+  bool NextDownload();
+  bool TransmitSwap(const ByteString& sRead);
+  bool TransmitExp(const ByteString& S);
+  void SetDownListNull();
+  int GetDownListTrueTotal() const;
+
+  // The log pane: one line at its end (an error line in red), and emptied.
+  void ShowLogOnRichEdit(const WideText& text, bool Error);
+  void ClearLog();
+  // The watchdog and the seconds ticker.
+  QTimer& timOut() const { return *timOut_; }
+  QTimer& tmr1() const { return *tmr1_; }
+
+  // Start-up: the catalogue's rows in cbbCharset, none chosen; the download job (and with it
+  // ReadDoneEvent of the receive path), made once.
+  void FillCatalogue();
+  void CreateDownloadJobOnce();
+
+  const DownloadJob& Job() const { return *download_job_; }
+  DownloadJob& Job() { return *download_job_; }
+  // Tests only: a fresh job whose watchdog fires after interval_ms instead of 10 s.
+  void UseWatchdogIntervalForTests(int interval_ms);
+
+ private:
+  void Build();
+  void BuildPreview();
+  void BuildFirmwareUpdatesPage();
+  void Wire(BusyState& busy);
+  void CreateDownloadJob(int watchdog_interval_ms);
+  void ShowCharsetPreview();
+
+  FileDialogs& dialogs_;
+  QComboBox* cbbCharset = nullptr;
+  QLabel* pnlCharsetFilename = nullptr;
+  QLabel* lbl_addr = nullptr;
+  QLineEdit* edt_addr = nullptr;
+  QLabel* lbl_filename = nullptr;
+  QLineEdit* edt_filename = nullptr;
+  QPushButton* btn_CharacterSetSelectFile = nullptr;
+  QPushButton* btn_CharacterSetDownSingle = nullptr;
+  QPushButton* btn_CharacterSetDownAll = nullptr;
+  QPushButton* btn_Format = nullptr;
+  QCheckBox* chk_FastTransfer = nullptr;
+  QTextEdit* redt_log = nullptr;
+  QLabel* img_CharsetPreview = nullptr;  // the selected font row's glyphs or the picked picture
+  QTimer* timOut_ = nullptr;             // the download watchdog, 10000 ms
+  QTimer* tmr1_ = nullptr;               // the elapsed-seconds ticker, 1000 ms
+  QWidget* tsFirmwareUpdates = nullptr;
+  // The job's host, declared first: the job refers to it and goes first.
+  std::unique_ptr<QtJobHost> job_host_;
+  std::unique_ptr<DownloadJob> download_job_;
+};
+
+}  // namespace vistrel

@@ -1,0 +1,9 @@
+#pragma once
+// The first step of every Setting button: the device handshake, whose failure is shown (the
+// failure text of HandshakeMessage.h, error icon) before the setting goes out all the same.
+
+namespace vistrel {
+
+void HandshakeStep();
+
+}  // namespace vistrel

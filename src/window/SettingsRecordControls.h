@@ -1,0 +1,49 @@
+#pragma once
+// The settings record (DisplayInfo) and the controls that mirror it, on Basic Setting and
+// CodePage Setting: DisplayInfoChange (controls to record), ExpSettingsJSON (settings JSON to
+// record and controls), the default settings, and the handlers of the bottom row's settings
+// buttons: Default Setting, Load Setting and Save Setting (the settings file), and the hidden Get
+// Setting and All Download.
+//
+// A list or group left without a selection (a loaded number no table row holds) is never used
+// to index a table: the record keeps its previous number, and text falls back to the system
+// ANSI code page.
+
+#include <QObject>
+#include <QString>
+
+#include "support/types.h"
+#include "window/BasicSettingsPage.h"
+
+namespace vistrel {
+
+class FileDialogs;
+class RadioGroup;
+
+class SettingsRecordControls final : public QObject {
+  Q_OBJECT
+
+ public:
+  SettingsRecordControls(const BasicSettingsPage::RecordControls& basic, RadioGroup& inter_chars,
+                         RadioGroup& code_pages, FileDialogs& dialogs);
+
+  void DisplayInfoChange();
+  bool ExpSettingsJSON(const WideText& JSONStr, WideText& ErrStr);
+  void actDefaultSettingExecute();
+  void btn_DefaultClick();
+  void btn_loadsettingsClick();
+  void btn_savesettingsClick();
+  void btn_GetSettingClick();
+  void btn_AllDownloadClick();
+  // Returns true and does nothing else; nothing calls it.
+  bool DownloadBasicSet(WideText& error);
+
+ private:
+  BasicSettingsPage::RecordControls basic_;
+  RadioGroup& rg_Down_InterChar;
+  RadioGroup& rg_Down_CodePage;
+  FileDialogs& dialogs_;
+  QString settings_save_folder_;  // dlgSave_settings' initial folder, remembered for the run
+};
+
+}  // namespace vistrel
