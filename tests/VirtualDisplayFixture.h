@@ -54,8 +54,10 @@ inline UndecodedReport& UndecodedBytesReport() {
 }
 
 // A started virtual display; stopped with the object. It is strict: bytes it could not decode
-// (a command it does not know, garbage, a command left incomplete) fail the running test when the
-// display goes, unless the test said it expects them (fault and garbage tests).
+// (by the kind of their log entry: a control byte it does not know, printable bytes that no
+// handler claimed where a command was expected, garbage, a command left incomplete or dropped)
+// fail the running test when the display goes, unless the test said it expects them (fault and
+// garbage tests).
 class TestDisplay {
  public:
   explicit TestDisplay(vdisplay::VirtualDisplayOptions options = {}, bool with_protocol = true)

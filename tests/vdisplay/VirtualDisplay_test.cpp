@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
 #include "VirtualDisplayFixture.h"
 #include "serial/PortDirectory.h"
 #include "serial/untComm.h"
+#include "support/untPublic.h"
 
 namespace vistrel::vdisplay {
 namespace {
@@ -118,7 +120,7 @@ TEST_F(VirtualDisplayTest, BytesAtAnotherRateAreLineGarbage) {
   Write("HELLO");
   ASSERT_TRUE(WaitForLogSize(1));
   auto state = display_->State();
-  EXPECT_EQ(state.log.front().command, "line garbage");
+  EXPECT_EQ(state.log.front().kind, LogKind::kLineGarbage);
   EXPECT_EQ(state.log.front().bytes, "HELLO");
   EXPECT_EQ(state.screen[0], ByteString(20, ' '));
   EXPECT_EQ(ReceivedBytes(state), "") << "garbage is not counted as received";
@@ -136,6 +138,75 @@ TEST_F(VirtualDisplayTest, AnswersReachTheToolAndARateChangeFollowsThem) {
   EXPECT_EQ(answer, ByteString(64, 'a'));
   EXPECT_TRUE(
       display_->WaitFor([](const auto& s) { return s.baud_rate == 19200; }, milliseconds(3000)));
+}
+
+// Every log entry says what became of its bytes; the strictness check reads that, not the text.
+struct KindCase {
+  const char* name;
+  ByteString bytes;
+  std::vector<LogKind> kinds;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
+class LogKindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(LogKindTest, EachEntryHasTheKindOfWhatBecameOfItsBytes) {
+  TestDisplay display;  // with the framed protocol
+  ASSERT_TRUE(display.started()) << display.error();
+  display.ExpectUndecodedBytes();
+  PortHandle port = 0;
+  ASSERT_EQ(CommOpen(port, Utf8ToWide(display->Name()), 9600), kCommOpened);
+  WideText message;
+  EXPECT_TRUE(CommWrite(port, GetParam().bytes, message)) << WideToUtf8(message);
+  // Settled: every byte is in the log (an unfinished command is dropped after a quiet line).
+  EXPECT_TRUE(
+      display->WaitFor([&](const DisplayState& s) { return ReceivedBytes(s) == GetParam().bytes; },
+                       milliseconds(3000)));
+  CommClose(port);
+  const DisplayState state = display->State();
+  std::vector<LogKind> kinds;
+  for (const LogEntry& entry : state.log) kinds.push_back(entry.kind);
+  EXPECT_EQ(kinds, GetParam().kinds);
+  EXPECT_EQ(UndecodedEntries(state).size(),
+            static_cast<size_t>(std::count_if(kinds.begin(), kinds.end(), Undecoded)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, LogKindTest,
+    ::testing::Values(
+        KindCase{"ControlAndText",
+                 ByteString("\x01HI\x0C", 4),
+                 {LogKind::kUnknown, LogKind::kText, LogKind::kCommand}},
+        // A transfer frame of a type no handler knows, all of it printable: not a text.
+        KindCase{"UnclaimedFrame", "ACT=5,L=000,ABCD", {LogKind::kUnclaimed}},
+        KindCase{"UnclaimedThenText",
+                 ByteString("ACT=5,L=000,ABCD\x0CHI", 19),
+                 {LogKind::kUnclaimed, LogKind::kCommand, LogKind::kText}},
+        KindCase{"Incomplete", ByteString("\x1F\x24\x05", 3), {LogKind::kIncomplete}},
+        KindCase{"Dropped", ByteString("\x02\x07\x16\x06HELLO", 9), {LogKind::kDropped}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The strict display of the tests fails the test that sent a printable command no handler
+// claims, as it does for an unknown control byte.
+TEST(StrictTestDisplay, ComplainsOfAnUnclaimedPrintableCommand) {
+  std::string complaint;
+  const testing::UndecodedReport kept = testing::UndecodedBytesReport();
+  testing::UndecodedBytesReport() = [&complaint](const std::string& text) { complaint = text; };
+  {
+    TestDisplay display;
+    ASSERT_TRUE(display.started()) << display.error();
+    PortHandle port = 0;
+    ASSERT_EQ(CommOpen(port, Utf8ToWide(display->Name()), 9600), kCommOpened);
+    WideText message;
+    EXPECT_TRUE(CommWrite(port, "ACT=5,L=000,ABCD", message));
+    EXPECT_TRUE(
+        display->WaitFor([](const DisplayState& s) { return !s.log.empty(); }, milliseconds(3000)));
+    CommClose(port);
+    EXPECT_EQ(display->State().screen[0], ByteString(20, ' ')) << "not shown as a text";
+  }
+  testing::UndecodedBytesReport() = kept;
+  EXPECT_THAT(complaint, ::testing::HasSubstr("unclaimed: " + BytesToHex("ACT=5,L=000,ABCD")));
 }
 
 TEST(VirtualDisplayLink, IsAdvertisedWhileRunningAndRemovedOnStop) {

@@ -2,7 +2,8 @@
 // How the virtual display decodes what arrives on its line. Bytes collect in a pending buffer;
 // the display offers the buffer to each handler in turn. A handler that recognises a command at
 // the front consumes it; one that sees the start of its command waits for more; the rest pass.
-// Bytes that no handler takes are shown as text (printable) or logged as unknown (control codes).
+// Bytes that no handler takes are logged as unknown (control codes) or unclaimed (printable bytes
+// the text decoder left because they begin a command, such as "ACT=").
 //
 // The one-shot commands and the framed protocol are separate handlers, so new commands are an
 // addition to the chain, not a change of the decoder.
@@ -11,20 +12,22 @@
 #include <functional>
 #include <string>
 
+#include "DisplayState.h"
 #include "support/types.h"
 
 namespace vistrel::vdisplay {
 
-struct DisplayState;  // DisplayState.h: screen, settings, flash, byte log, fault modes
-
 // What a handler did with the front of the pending buffer.
 struct Decoded {
   enum Kind { NoMatch, NeedMore, Consumed } kind = NoMatch;
-  size_t length = 0;        // bytes consumed (Consumed only)
-  std::string description;  // the command it was decoded as, for the byte log
+  size_t length = 0;                     // bytes consumed (Consumed only)
+  std::string description;               // the command it was decoded as, for the byte log
+  LogKind log_kind = LogKind::kCommand;  // how the byte log files them (Consumed only)
   static Decoded No() { return {}; }
-  static Decoded More() { return {NeedMore, 0, {}}; }
-  static Decoded Took(size_t n, std::string what) { return {Consumed, n, std::move(what)}; }
+  static Decoded More() { return {NeedMore, 0, {}, LogKind::kCommand}; }
+  static Decoded Took(size_t n, std::string what, LogKind as = LogKind::kCommand) {
+    return {Consumed, n, std::move(what), as};
+  }
 };
 
 // What a handler may do in answer.

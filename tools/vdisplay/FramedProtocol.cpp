@@ -8,6 +8,7 @@
 
 #include "DisplayState.h"
 #include "catalogue/FlashCatalogue.h"
+#include "catalogue/untDefine.h"
 #include "protocol/CRC16.h"
 #include "protocol/TransferFrames.h"
 #include "support/AES.h"
@@ -88,6 +89,15 @@ DecimalCommand ParseDecimal(const ByteString& pending, bool line_idle) {
   return command;
 }
 
+// 02 42 n: the rate the display comes back at after its next restart (the line keeps its rate until
+// then). A code that names no row of the rate table changes nothing.
+std::string KeepBaudRate(std::optional<int> code, DisplayState& state) {
+  const int row = code ? IndexOfBaudRate(BaudRates, LastRow(BaudRates), *code) : -1;
+  if (row < 0) return "SetDisplayBaudRate (no such rate, ignored)";
+  state.power_on_baud_rate = std::stoi(std::string(BaudRates[row].BaudRateName));
+  return "SetDisplayBaudRate";
+}
+
 }  // namespace
 
 HandshakeKeys KeysFromConfig() {
@@ -125,9 +135,12 @@ Decoded FramedProtocolHandler::DecodeStx(const ByteString& pending, DisplayState
     case 'B': {
       const DecimalCommand command = ParseDecimal(pending, link.LineIdle());
       if (!command.complete) return Decoded::More();
-      const bool mode = pending[1] == 'C';
-      if (command.value) (mode ? state.command_mode : state.baud_code) = *command.value;
-      return Decoded::Took(command.length, mode ? "SetCommandMode" : "SetDisplayBaudRate");
+      if (pending[1] == 'C') {
+        if (command.value) state.command_mode = *command.value;
+        return Decoded::Took(command.length, "SetCommandMode");
+      }
+      if (command.value) state.baud_code = *command.value;
+      return Decoded::Took(command.length, KeepBaudRate(command.value, state));
     }
     default:
       return Decoded::No();
@@ -159,6 +172,7 @@ Decoded FramedProtocolHandler::DecodeDeviceCommand(const ByteString& pending, Di
       if (pending[3] != 0x00) return Decoded::No();
       ++state.formats;
       state.flash.clear();
+      state.flash_rows.clear();
       return Decoded::Took(kFormatSize, "FormatFlash");
     default:
       return Decoded::No();
@@ -194,7 +208,8 @@ Decoded FramedProtocolHandler::WelcomeLine(const ByteString& pending, DisplaySta
     if (pending.size() - kWelcomeTextStart <= kMaxWelcomeText && !link.LineIdle()) {
       return Decoded::More();
     }
-    return Decoded::Took(pending.size(), std::string(name) + " (unterminated, dropped)");
+    return Decoded::Took(pending.size(), std::string(name) + " (unterminated, dropped)",
+                         LogKind::kDropped);
   }
   (first ? state.welcome_line1 : state.welcome_line2) =
       pending.substr(kWelcomeTextStart, end - kWelcomeTextStart);
@@ -354,6 +369,7 @@ void FramedProtocolHandler::CompleteTransfer(DisplayState& state, DisplayLink& l
   ByteString file = transfer_.data.substr(0, transfer_.length);
   uint16_t crc = Crc16Of(file);
   if (state.faults.wrong_crc) crc = static_cast<uint16_t>(crc ^ 0xFFFF);
+  state.flash_rows[transfer_.store_key] = {static_cast<uint32_t>(file.size()), crc};
   state.flash[transfer_.store_key] = std::move(file);
   ++state.downloads_completed;
   ByteString reply = BuildDownloadComplete(crc);

@@ -1,6 +1,7 @@
 #include "OneShotHandler.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "DisplayState.h"
@@ -15,17 +16,14 @@ unsigned char At(const ByteString& bytes, size_t i) { return static_cast<unsigne
 
 // A run of printable bytes up to the next control byte or "ACT=". A run that reaches the end of
 // what has arrived waits for the line to fall idle, so a text sent in pieces is one command.
+// A run that begins with "ACT=" is not text: it is where a transfer frame was expected, and bytes
+// that no handler takes there are logged as unclaimed, not shown.
 Decoded DecodeText(const ByteString& pending, DisplayState& state, const DisplayLink& link) {
-  const std::string_view bytes(pending);
-  if (bytes.starts_with(kBlockFrameStart)) return Decoded::No();
-  size_t end = 0;
-  while (end < bytes.size() && IsPrintable(At(pending, end))) {
-    if (end > 0 && bytes.substr(end).starts_with(kBlockFrameStart)) break;
-    ++end;
-  }
-  if (end == bytes.size() && !link.LineIdle()) return Decoded::More();
+  if (std::string_view(pending).starts_with(kBlockFrameStart)) return Decoded::No();
+  const size_t end = PrintableRunLength(pending);
+  if (end == pending.size() && !link.LineIdle()) return Decoded::More();
   ShowText(state, pending.substr(0, end));
-  return Decoded::Took(end, "DisplayText");
+  return Decoded::Took(end, "DisplayText", LogKind::kText);
 }
 
 // A fixed-length command of prefix bytes and one argument byte.
@@ -44,8 +42,17 @@ Decoded DecodeUnitSeparator(const ByteString& pending, DisplayState& state) {  /
       return Decoded::Took(4, MoveCursor(state, At(pending, 2), At(pending, 3))
                                   ? "CursorPosition"
                                   : "CursorPosition (off the screen, ignored)");
-    case 0x58:
-      return DecodeWithArgument(pending, 3, state.brightness, "SetBrightness");
+    case 0x58: {  // brightness: levels 1 (20%) to 4 (100%); the tool never sends another
+      int level = 0;
+      Decoded decoded = DecodeWithArgument(pending, 3, level, "SetBrightness");
+      if (decoded.kind != Decoded::Consumed) return decoded;
+      if (level >= 1 && level <= 4) {
+        state.brightness = level;
+      } else {
+        decoded.description += " (level " + std::to_string(level) + " out of 1 to 4, ignored)";
+      }
+      return decoded;
+    }
     default:
       return Decoded::No();
   }
@@ -68,7 +75,7 @@ Decoded DecodeRestart(const ByteString& pending, DisplayState& state) {  // 02 1
   const size_t have = std::min(pending.size(), kRestart.size());
   if (pending.compare(0, have, kRestart, 0, have) != 0) return Decoded::No();
   if (have < kRestart.size()) return Decoded::More();
-  ClearScreen(state);
+  PowerOn(state);
   ++state.restarts;
   return Decoded::Took(kRestart.size(), "RestartDisplay");
 }
@@ -88,6 +95,15 @@ Decoded DecodeStartOfText(const ByteString& pending, DisplayState& state) {  // 
 }
 
 }  // namespace
+
+size_t PrintableRunLength(const ByteString& bytes) {
+  size_t end = 0;
+  while (end < bytes.size() && IsPrintable(At(bytes, end))) {
+    if (end > 0 && std::string_view(bytes).substr(end).starts_with(kBlockFrameStart)) break;
+    ++end;
+  }
+  return end;
+}
 
 Decoded OneShotHandler::Decode(const ByteString& pending, DisplayState& state, DisplayLink& link) {
   if (pending.empty()) return Decoded::No();

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "Screen.h"
+#include "StateFile.h"
 #include "support/untPublic.h"
 
 namespace vistrel::vdisplay {
@@ -21,6 +23,7 @@ VirtualDisplay::VirtualDisplay(VirtualDisplayOptions options)
     : options_(std::move(options)),
       clock_(options_.clock != nullptr ? *options_.clock : system_clock_) {
   state_.baud_rate = options_.baud_rate;
+  state_.power_on_baud_rate = options_.baud_rate;
   state_.model = options_.model;
   state_.faults = options_.faults;
   to_display_.Facing(to_tool_);
@@ -36,7 +39,8 @@ void VirtualDisplay::AddHandler(std::shared_ptr<CommandHandler> handler) {
 
 bool VirtualDisplay::Start(std::string& error) {
   if (running_) return true;
-  if (!pty_.Open(options_.baud_rate, error)) return false;
+  if (!PowerOnFromStateFile(error)) return false;
+  if (!pty_.Open(BaudRate(), error)) return false;
   if (!advert_.Advertise(options_.name, pty_.SlavePath(), error)) {
     pty_.Close();
     return false;
@@ -47,6 +51,35 @@ bool VirtualDisplay::Start(std::string& error) {
       [this](int baud) { SetBaudRate(baud); });
   reader_ = std::thread([this] { ReadLoop(); });
   return true;
+}
+
+// A kept state is a power-on: the kept rate, the welcome message. A file that is not there yet is
+// made with the state the display starts with.
+bool VirtualDisplay::PowerOnFromStateFile(std::string& error) {
+  if (options_.state_file.empty()) return true;
+  std::lock_guard lock(mutex_);
+  std::error_code ec;
+  if (std::filesystem::exists(options_.state_file, ec)) {
+    std::string problem;
+    if (!ReadStateFile(options_.state_file, state_, problem)) {
+      error = "state file " + problem;
+      return false;
+    }
+    PowerOn(state_);
+  }
+  kept_json_ = KeptStateJson(state_).dump();
+  if (!WriteStateFile(options_.state_file, state_, error)) return false;
+  return true;
+}
+
+void VirtualDisplay::KeepState() {
+  if (options_.state_file.empty()) return;
+  std::string now = KeptStateJson(state_).dump();
+  if (now == kept_json_) return;
+  kept_json_ = std::move(now);
+  std::string problem;
+  state_.state_file_error.clear();
+  if (!WriteStateFile(options_.state_file, state_, problem)) state_.state_file_error = problem;
 }
 
 void VirtualDisplay::Stop() {
@@ -124,7 +157,20 @@ void VirtualDisplay::ReadLoop() {
       clock_.SleepMs(kReadPollMs);  // a hang-up or error is reported at once: do not spin on it
     }
     CheckIdleLine();
+    ScrollWelcomeWhenDue();
   }
+}
+
+void VirtualDisplay::ScrollWelcomeWhenDue() {
+  const auto now = clock_.Now();
+  if (now - last_scroll_ < std::chrono::milliseconds(kWelcomeScrollStepMs)) return;
+  last_scroll_ = now;
+  bool moved = false;
+  {
+    std::lock_guard lock(mutex_);
+    moved = ScrollWelcome(state_);
+  }
+  if (moved) changed_.notify_all();
 }
 
 void VirtualDisplay::TakeBytes(const ByteString& bytes) {
@@ -132,12 +178,13 @@ void VirtualDisplay::TakeBytes(const ByteString& bytes) {
   {
     std::lock_guard lock(mutex_);
     if (peer_rate != state_.baud_rate) {
-      state_.log.push_back({bytes, "line garbage"});
+      state_.log.push_back({bytes, "line garbage", LogKind::kLineGarbage});
     } else {
       pending_ += bytes;
       last_byte_ns_ = clock_.Now().count();
       idle_chain_run_ = false;
       RunChain();
+      KeepState();
     }
   }
   changed_.notify_all();
@@ -152,9 +199,10 @@ void VirtualDisplay::CheckIdleLine() {
     if (!idle_chain_run_) {
       idle_chain_run_ = true;
       RunChain();
+      KeepState();
     }
     if (!pending_.empty() && QuietFor(kStaleInputTime)) {
-      state_.log.push_back({pending_, "incomplete"});
+      state_.log.push_back({pending_, "incomplete", LogKind::kIncomplete});
       pending_.clear();
     }
   }
@@ -175,30 +223,31 @@ void VirtualDisplay::RunChain() {
     if (decoded.kind == Decoded::NeedMore) return;
     if (decoded.kind == Decoded::Consumed) {
       const size_t n = std::clamp<size_t>(decoded.length, 1, pending_.size());
-      state_.log.push_back({pending_.substr(0, n), std::move(decoded.description)});
+      state_.log.push_back(
+          {pending_.substr(0, n), std::move(decoded.description), decoded.log_kind});
       pending_.erase(0, n);
       continue;
     }
-    // No handler knows the byte: a character is shown, a control code is kept in the log.
-    const ByteString front = pending_.substr(0, 1);
-    if (IsPrintable(static_cast<unsigned char>(front[0]))) {
-      ShowText(state_, front);
-      state_.log.push_back({front, "DisplayText"});
+    // No handler knows the bytes. Printable ones stand where a command was expected (the text
+    // decoder takes every other printable run): the run is kept in the log as unclaimed, once the
+    // line has gone quiet if it reaches the end of what came, and not shown. A control code is
+    // kept in the log as unknown.
+    if (IsPrintable(static_cast<unsigned char>(pending_[0]))) {
+      const size_t n = PrintableRunLength(pending_);
+      if (n == pending_.size() && !QuietFor(kLineIdleTime)) return;
+      state_.log.push_back({pending_.substr(0, n), "unclaimed", LogKind::kUnclaimed});
+      pending_.erase(0, n);
     } else {
-      state_.log.push_back({front, "unknown"});
+      state_.log.push_back({pending_.substr(0, 1), "unknown", LogKind::kUnknown});
+      pending_.erase(0, 1);
     }
-    pending_.erase(0, 1);
   }
 }
 
 std::vector<LogEntry> UndecodedEntries(const DisplayState& state) {
   std::vector<LogEntry> undecoded;
   for (const LogEntry& entry : state.log) {
-    const std::string& what = entry.command;
-    if (what == "unknown" || what == "line garbage" || what == "incomplete" ||
-        what.find("dropped") != std::string::npos) {
-      undecoded.push_back(entry);
-    }
+    if (Undecoded(entry.kind)) undecoded.push_back(entry);
   }
   return undecoded;
 }
@@ -214,7 +263,7 @@ std::string UndecodedText(const DisplayState& state) {
 ByteString ReceivedBytes(const DisplayState& state) {
   ByteString all;
   for (const auto& entry : state.log) {
-    if (entry.command != "line garbage") all += entry.bytes;
+    if (entry.kind != LogKind::kLineGarbage) all += entry.bytes;
   }
   return all;
 }

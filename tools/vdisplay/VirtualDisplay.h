@@ -13,6 +13,13 @@
 //
 // The one-shot commands are built in. Handlers added with AddHandler (the framed protocol) are
 // offered the bytes first, in the order added.
+//
+// With a state file the display keeps its settings and flash rows over a restart of the program:
+// Start reads the file (a power-on with the kept state: the kept baud rate, the welcome message)
+// or makes it, and the reader writes it again whenever the kept part changes (StateFile.h).
+// Without one the settings live as long as the object. Either way Restart Display brings the
+// display back at its kept baud rate with the welcome message on the screen, its scrolling lines
+// moving one column every kWelcomeScrollStepMs on the display's clock.
 
 #include <atomic>
 #include <chrono>
@@ -46,6 +53,8 @@ struct VirtualDisplayOptions {
   // The display's own time (pacing and the idle line); nullptr: the real clock. It is not the
   // program's clock seam: a test may put the tool on virtual time while the display runs on.
   Clock* clock = nullptr;
+  // The file its kept state lives in; empty: none (the state lives as long as the object).
+  std::string state_file;
 };
 
 // No byte for this long ends a command that carries no terminator.
@@ -62,7 +71,8 @@ class VirtualDisplay {
 
   void AddHandler(std::shared_ptr<CommandHandler> handler);
 
-  // Opens the line, advertises it and starts the threads; false with a reason.
+  // Reads (or makes) the state file, opens the line, advertises it and starts the threads; false
+  // with a reason (a state file that cannot be read names the file and what is wrong with it).
   bool Start(std::string& error);
   // Stops the threads, removes the advertised link and closes the line (the tool's side sees the
   // device vanish). Safe to call more than once.
@@ -106,6 +116,9 @@ class VirtualDisplay {
   void ReadLoop();
   void TakeBytes(const ByteString& bytes);
   void CheckIdleLine();
+  void ScrollWelcomeWhenDue();
+  void KeepState();  // with mutex_ held
+  bool PowerOnFromStateFile(std::string& error);
   void RunChain();  // with mutex_ held
   Decoded Offer();  // with mutex_ held
   bool QuietFor(std::chrono::milliseconds span) const;
@@ -126,6 +139,8 @@ class VirtualDisplay {
   DisplayState state_;
   ByteString pending_;
   bool idle_chain_run_ = false;
+  std::string kept_json_;  // the kept state as last written to the state file
+  std::chrono::nanoseconds last_scroll_{0};
   std::vector<std::shared_ptr<CommandHandler>> handlers_;
   OneShotHandler one_shot_;
 
@@ -138,8 +153,9 @@ class VirtualDisplay {
 // All bytes the display has received, in order (the byte log joined), but for line garbage.
 ByteString ReceivedBytes(const DisplayState& state);
 
-// The byte log's entries the display could not decode: control codes no command knows, line
-// garbage (bytes at another rate), commands left incomplete or dropped unterminated.
+// The byte log's entries the display could not decode (by their kind): control codes no command
+// knows, printable bytes no handler claimed, line garbage (bytes at another rate), commands left
+// incomplete or dropped unterminated.
 std::vector<LogEntry> UndecodedEntries(const DisplayState& state);
 // Those entries, one a line (bytes in hex), for a test's failure message; empty when none.
 std::string UndecodedText(const DisplayState& state);

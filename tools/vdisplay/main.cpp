@@ -1,10 +1,12 @@
 // vistrel-vdisplay: plays a customer display on a pseudo-terminal, advertised under its name, and
-// shows its two rows in the terminal whenever they change. Ends on SIGINT, SIGTERM or SIGHUP (its
-// terminal closed), withdrawing its name.
+// shows its two rows in the terminal whenever they change, with the status view of what it keeps
+// under them (unless --quiet). Ends on SIGINT, SIGTERM or SIGHUP (its terminal closed),
+// withdrawing its name. --print-state FILE shows a kept state and exits.
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +19,8 @@
 #include "FaultOptions.h"
 #include "FontImage.h"
 #include "ProtocolHandlers.h"
+#include "Screen.h"
+#include "StateFile.h"
 #include "TerminalView.h"
 #include "VirtualDisplay.h"
 #include "serial/TermiosRates.h"
@@ -32,17 +36,26 @@ void OnStopSignal(int) { stop_requested = 1; }
 
 constexpr const char* kUsage =
     "usage: vistrel-vdisplay [--name NAME] [--baud RATE] [--model MODEL] [--flash-write-ms MS]\n"
-    "                        [--dump-fonts DIR] [FAULT...]\n"
+    "                        [--state FILE] [--quiet] [--dump-fonts DIR] [FAULT...]\n"
+    "       vistrel-vdisplay --print-state FILE\n"
     "Plays a serial customer display on a pseudo-terminal, advertised under its name, and shows\n"
-    "its two rows whenever they change. Ends on SIGINT, SIGTERM or SIGHUP.\n"
+    "its two rows whenever they change, with what it keeps under them: rate, command mode,\n"
+    "brightness, code page and character set, welcome lines, flash rows. Ends on SIGINT, SIGTERM\n"
+    "or SIGHUP.\n"
     "\n"
     "Options:\n"
     "  --name NAME                  the name the display's port is advertised under\n"
     "                               (default VIRTUAL1)\n"
-    "  --baud RATE                  the display's baud rate (default 9600)\n"
+    "  --baud RATE                  the display's baud rate (default 9600; a state file's rate\n"
+    "                               wins)\n"
     "  --model MODEL                the model it answers to the model query\n"
     "  --flash-write-ms MS          the time the display takes to write each received block\n"
     "                               into flash before it asks for the next (default 0)\n"
+    "  --state FILE                 keep the settings and flash rows in FILE (JSON), written as\n"
+    "                               they change and read at start, a power-on with them;\n"
+    "                               without it they last for the run\n"
+    "  --quiet                      show the two rows only, without the status view\n"
+    "  --print-state FILE           print the state kept in FILE and exit\n"
     "  --dump-fonts DIR             after each completed download, write every font held in\n"
     "                               flash as a picture DIR/font-ADDRESS.pbm\n"
     "  --help                       print this help and exit\n";
@@ -76,7 +89,7 @@ bool ParseRate(const std::string& text, int& rate, std::string& problem) {
 
 // The options; false (with a reason) on a usage error.
 bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& options,
-                  std::string& dump_dir, std::string& problem) {
+                  std::string& dump_dir, bool& quiet, std::string& problem) {
   using vistrel::vdisplay::FaultParse;
   size_t i = 0;
   while (i < args.size()) {
@@ -89,6 +102,11 @@ bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& o
         break;
     }
     const std::string& arg = args[i];
+    if (arg == "--quiet") {
+      quiet = true;
+      ++i;
+      continue;
+    }
     if (i + 1 >= args.size()) return problem = "unknown or incomplete option " + arg, false;
     const std::string& value = args[i + 1];
     i += 2;
@@ -104,6 +122,8 @@ bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& o
       dump_dir = value;
     } else if (arg == "--model") {
       options.model = value;
+    } else if (arg == "--state") {
+      options.state_file = value;
     } else {
       return problem = "unknown option " + arg, false;
     }
@@ -132,10 +152,25 @@ void DumpFonts(const vistrel::vdisplay::DisplayState& state, const std::string& 
   }
 }
 
-// Redraws in place on a terminal (cursor up over the previous drawing), else appends.
-void Draw(const std::string& screen, bool first) {
-  if (!first && isatty(STDOUT_FILENO)) std::cout << "\x1b[4A";
-  std::cout << screen << std::flush;
+// Redraws in place on a terminal (cursor up over the previous drawing, which is then cleared to
+// the end of the screen), else appends.
+void Draw(const std::string& view, int& lines_shown) {
+  if (lines_shown > 0 && isatty(STDOUT_FILENO)) {
+    std::cout << "\x1b[" << lines_shown << "A\x1b[J";
+  }
+  std::cout << view << std::flush;
+  lines_shown = static_cast<int>(std::count(view.begin(), view.end(), '\n'));
+}
+
+int PrintState(const std::string& path) {
+  vistrel::vdisplay::DisplayState state;
+  std::string problem;
+  if (!vistrel::vdisplay::ReadStateFile(path, state, problem)) {
+    std::cerr << "vistrel-vdisplay: state file " << problem << "\n";
+    return 1;
+  }
+  std::cout << vistrel::vdisplay::RenderStatus(state, /*saved=*/true);
+  return 0;
 }
 
 }  // namespace
@@ -146,10 +181,18 @@ int main(int argc, char** argv) {
     std::cout << Usage();
     return 0;
   }
+  if (!args.empty() && args[0] == "--print-state") {
+    if (args.size() != 2) {
+      std::cerr << "--print-state takes one FILE and nothing else\n" << Usage();
+      return 2;
+    }
+    return PrintState(args[1]);
+  }
   VirtualDisplayOptions options;
   std::string dump_dir;
+  bool quiet = false;
   std::string problem;
-  if (!ParseOptions(args, options, dump_dir, problem)) {
+  if (!ParseOptions(args, options, dump_dir, quiet, problem)) {
     std::cerr << problem << "\n" << Usage();
     return 2;
   }
@@ -162,20 +205,29 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << display.Name() << " " << display.PortPath() << " (" << display.LinkPath() << ", "
-            << options.baud_rate << " baud)\n";
-  std::string shown = vistrel::vdisplay::RenderScreen(display.State());
+            << display.State().baud_rate << " baud)\n";
+  // On a terminal the view follows every change; into a file or pipe a scrolling welcome line is
+  // drawn at its start, so the output grows only when something else changes.
+  const bool on_terminal = isatty(STDOUT_FILENO) != 0;
+  const auto view_of = [&](const vistrel::vdisplay::DisplayState& state) {
+    vistrel::vdisplay::DisplayState screen = state;
+    if (!on_terminal && screen.welcome_shown) vistrel::vdisplay::PowerOn(screen);
+    const std::string rows = vistrel::vdisplay::RenderScreen(screen);
+    return quiet ? rows : rows + vistrel::vdisplay::RenderStatus(state);
+  };
+  std::string shown = view_of(display.State());
+  int lines_shown = 0;
   int downloads = 0;
-  Draw(shown, true);
+  Draw(shown, lines_shown);
   while (stop_requested == 0) {
     display.WaitFor(
         [&](const auto& state) {
-          return vistrel::vdisplay::RenderScreen(state) != shown ||
-                 state.downloads_completed != downloads;
+          return view_of(state) != shown || state.downloads_completed != downloads;
         },
         std::chrono::milliseconds(200));
     const auto state = display.State();
-    const std::string now = vistrel::vdisplay::RenderScreen(state);
-    if (now != shown) Draw(shown = now, false);
+    const std::string now = view_of(state);
+    if (now != shown) Draw(shown = now, lines_shown);
     if (state.downloads_completed != downloads) {
       downloads = state.downloads_completed;
       if (!dump_dir.empty()) DumpFonts(state, dump_dir);
