@@ -2,8 +2,9 @@
 # only, and stops it (and removes the folder) when the calling script exits.
 #
 #   source scripts/lib/virtual-display.sh
-#   start_virtual_display PROGRAM NAME [RATE]   -> sets $runtime; the port is advertised as NAME
-#                                                (RATE: the display's baud rate, default 9600)
+#   start_virtual_display PROGRAM NAME [RATE [ARG...]]
+#       -> sets $runtime; the port is advertised as NAME (RATE: the display's baud rate, default
+#          9600; ARGs go to the display, @RUNTIME@ in them standing for $runtime)
 
 vdisplay_pid=""
 runtime=""
@@ -18,10 +19,11 @@ stop_virtual_display() {
 
 start_virtual_display() {
   local program=$1 name=$2 rate=${3:-9600}
+  shift $(($# < 3 ? $# : 3))
   runtime=$(mktemp -d /tmp/vistrel-run-XXXXXX)
   export XDG_RUNTIME_DIR=$runtime
   trap stop_virtual_display EXIT
-  "$program" --name "$name" --baud "$rate" >"$runtime/vdisplay.log" 2>&1 &
+  "$program" --name "$name" --baud "$rate" "${@//@RUNTIME@/$runtime}" >"$runtime/vdisplay.log" 2>&1 &
   vdisplay_pid=$!
   # Wait (at most 5 s) until the display advertises its port.
   for _ in $(seq 50); do
