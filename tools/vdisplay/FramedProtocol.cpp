@@ -111,6 +111,12 @@ FramedProtocolHandler::FramedProtocolHandler(HandshakeKeys keys, int flash_write
 Decoded FramedProtocolHandler::Decode(const ByteString& pending, DisplayState& state,
                                       DisplayLink& link) {
   if (pending.empty()) return Decoded::No();
+  // A restart ends a transfer and forgets a download service set-up, as a power cycle would.
+  if (state.restarts != restarts_seen_) {
+    restarts_seen_ = state.restarts;
+    transfer_ = Transfer{};
+    setup_valid_ = false;
+  }
   switch (pending[0]) {
     case kStx:
       return DecodeStx(pending, state, link);

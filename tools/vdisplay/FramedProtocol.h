@@ -75,6 +75,7 @@ class FramedProtocolHandler : public CommandHandler {
   uint32_t setup_address_ = 0;
   uint32_t setup_length_ = 0;
   Transfer transfer_;
+  int restarts_seen_ = 0;  // the display's restarts when this handler last looked
 };
 
 }  // namespace vistrel::vdisplay
