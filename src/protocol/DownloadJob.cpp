@@ -10,6 +10,7 @@
 #include "protocol/TransferFrames.h"
 #include "protocol/untLCD.h"
 #include "serial/PortHandles.h"
+#include "support/DebugTrace.h"
 #include "support/clock.h"
 #include "support/untPublic.h"
 #include "support/untUtils.h"
@@ -235,16 +236,33 @@ void DownloadJob::StopJob(const WideText& reason) {
   FailureExit(reason);
 }
 
+void DownloadJob::StopJobQuietly(const WideText& reason) {
+  if (!state_.Active) return;
+  host_.DisarmWatchdog();
+  FailureExit(reason, false);
+}
+
+void DownloadJob::NotifyEnd() {
+  if (end_listener_) end_listener_();
+}
+
 // The announcement failed (or the job was stopped): the rest of the queue is dropped.
-void DownloadJob::FailureExit(const WideText& message) {
+void DownloadJob::FailureExit(const WideText& message, bool show_box) {
+  NotifyEnd();
   ReleaseLink(kFailurePauseMs);
   state_.Active = false;
-  ShowMessageBox(message, kBoxIconError);
+  if (show_box) {
+    ShowMessageBox(message, kBoxIconError);
+  } else {
+    host_.ShowLogOnRichEdit(message, true);
+    DebugTrace(message);
+  }
   host_.EnableControls();
   EndProgress();
 }
 
 void DownloadJob::EndJob() {
+  NotifyEnd();
   ReleaseLink(kEndPauseMs);
   host_.StopSecondsTicker();
   const std::string summary = "Done! [Succeed " + std::to_string(state_.Statistics_S) +
@@ -271,6 +289,7 @@ void DownloadJob::ReleaseLink(int pause_ms) {
 // The display fell silent. It may still listen: like the failure exit, the watchdog gives it
 // back the operator's rate, or the next operation could not reach it.
 void DownloadJob::timOutTimer() {
+  NotifyEnd();
   host_.DisarmWatchdog();
   threads_.SuspendReceiveThread();
   Pause(137);

@@ -89,6 +89,12 @@ class DownloadJob {
   // Ends a running job at once through its failure exit: the display back at the operator's
   // rate, the port closed, the reason shown as the failure's message. Nothing when no job runs.
   void StopJob(const WideText& reason);
+  // Ends a running job like StopJob but shows no box: the reason becomes an error line of the log
+  // and a line of the trace. For a stop the operator asked for (Exit during a download).
+  void StopJobQuietly(const WideText& reason);
+  // Called at every end of a job (its end, a failure, the watchdog, a stop) before the job shows
+  // its box; the window closes a question that the end has answered. Empty: nobody listens.
+  void SetEndListener(std::function<void()> listener) { end_listener_ = std::move(listener); }
 
   bool NextDownload();
   void SetDownListNull();
@@ -117,7 +123,8 @@ class DownloadJob {
   bool AnnounceFirmware(WideText& message);
   bool AnnounceFile(std::string_view display_name, WideText& message);
   void StartReceiving();
-  void FailureExit(const WideText& message);
+  void FailureExit(const WideText& message, bool show_box = true);
+  void NotifyEnd();
   void EndJob();
   void ReleaseLink(int pause_ms);
   void BeginProgress(const ByteString& status, int maximum, int mode);
@@ -128,6 +135,7 @@ class DownloadJob {
 
   JobHost& host_;
   DownloadJobOptions options_;
+  std::function<void()> end_listener_;
   DownloadJobState state_;
   ManualResetEvent read_done_{true};
   ReceiveThreads threads_;

@@ -19,6 +19,7 @@
 #include "support/untUtils.h"
 #include "window/BasicSettingsPage.h"
 #include "window/DisplayTestPage.h"
+#include "window/ExitQuestion.h"
 #include "window/InterfaceLanguage.h"
 #include "window/LineTracePane.h"
 #include "window/VistrelMain.h"
@@ -80,9 +81,7 @@ void ShootFileDialog(std::shared_ptr<ScreenshotRun> run) {
 
 // The question Exit asks during a download: a message box with Qt's own buttons.
 void ShootMessageBox(std::shared_ptr<ScreenshotRun> run) {
-  QMessageBox* box = MakeMessageBox(ToWide(InterfaceText("txt_ExitDuringDownload")),
-                                    kApplicationTitle, kBoxYesNo | kBoxIconQuestion, run->window)
-                         .release();
+  QMessageBox* box = MakeExitQuestion(run->window).release();
   ShootDialog(run, box, QStringLiteral("msg_ExitDuringDownload"), [run] { ShootFileDialog(run); });
 }
 

@@ -159,7 +159,7 @@ void TfrmVistrelMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (StopDownloadForExit(download_page_->Job())) {
+  if (StopDownloadForExit(download_page_->Job(), this)) {
     event->accept();
   } else {
     event->ignore();

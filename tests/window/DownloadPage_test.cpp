@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -28,6 +30,7 @@
 #include "protocol/DownloadJob.h"
 #include "serial/PortHandles.h"
 #include "support/untPublic.h"
+#include "window/ExitQuestion.h"
 
 namespace vistrel::testing {
 namespace {
@@ -38,6 +41,9 @@ using namespace std::chrono_literals;
 constexpr int kJobEndMs = 30000;
 
 const QString kQtFilter = QStringLiteral("Bin Files(*.bin);;JPEG Image File (*.jpg)");
+
+// What the operator does with the Exit question.
+enum ExitAction { kPressReturn, kClickYes, kLeaveOpen };
 
 // Row indexes of the list (position - 1).
 constexpr int kRowCP437 = 0;
@@ -367,25 +373,28 @@ class DownloadPageTest : public QObject {
     QVERIFY(!LineHasRed(Find<QTextEdit>(window_, "redt_log"), 2));
   }
 
-  // Exit while a download runs asks first, in the interface language. No: the job goes on to its
-  // end. Yes: the job stops through its failure exit (the display back at the operator's rate,
-  // the port closed) and the window closes.
+  // Exit while a download runs asks first, in the interface language, with No as the default
+  // (Return answers No). No: the job goes on to its end. Yes: the job stops through its failure
+  // exit (the display back at the operator's rate, the port closed) without another box, the stop
+  // in the log, and the window closes. Left open: the question closes itself when the job ends,
+  // before the job's summary shows, and the Exit goes on with no job running.
   void exitDuringADownloadAsksFirst_data() {
     QTest::addColumn<int>("language");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("action");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("stopped");
     const QString question = QStringLiteral("A download is running. Stop it and exit?");
     const QString stopped =
         QStringLiteral("The download was stopped because the program is closing.");
-    QTest::newRow("No") << kEnglish << int{kAnswerNo} << question << "";
-    QTest::newRow("Yes") << kEnglish << int{kAnswerYes} << question << stopped;
-    QTest::newRow("Yes, Chinese") << kChinese << int{kAnswerYes} << "正在下载。要停止下载并退出吗？"
+    QTest::newRow("Return answers No") << kEnglish << int{kPressReturn} << question << "";
+    QTest::newRow("Yes") << kEnglish << int{kClickYes} << question << stopped;
+    QTest::newRow("Yes, Chinese") << kChinese << int{kClickYes} << "正在下载。要停止下载并退出吗？"
                                   << "程序正在退出，下载已停止。";
+    QTest::newRow("left open") << kEnglish << int{kLeaveOpen} << question << "";
   }
   void exitDuringADownloadAsksFirst() {
     QFETCH(int, language);
-    QFETCH(int, answer);
+    QFETCH(int, action);
     QFETCH(QString, question);
     QFETCH(QString, stopped);
     vdisplay::VirtualDisplayOptions options;
@@ -397,25 +406,60 @@ class DownloadPageTest : public QObject {
     QVERIFY(window_->DownloadFile().Job().Active());
     QVERIFY((*display_)->WaitFor([](const auto& s) { return s.baud_rate == 115200; }, 3s));
 
-    presenter_.answers = {answer};
+    // The question is a real box: it is looked for while Exit waits on it.
+    QString asked;
+    bool no_is_default = false;
+    QPointer<QMessageBox> question_box;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || box->objectName() != QLatin1String(kExitQuestionName)) return;
+      look.stop();
+      question_box = box;
+      asked = box->text();
+      no_is_default = box->defaultButton() == box->button(QMessageBox::No);
+      if (action == kPressReturn) QTest::keyClick(box, Qt::Key_Return);
+      if (action == kClickYes) box->button(QMessageBox::Yes)->click();
+    });
+    look.start();
+    // A question that never closes would hold the test: No after the bound.
+    QTimer::singleShot(2 * kJobEndMs, window_.get(), [&question_box] {
+      if (question_box) question_box->button(QMessageBox::No)->click();
+    });
+    bool question_shown_with_summary = true;
+    presenter_.on_show = [&question_box, &question_shown_with_summary](const ShownBox&) {
+      question_shown_with_summary = question_box && question_box->isVisible();
+    };
     Click(Find<QPushButton>(window_, "btn_Exit"));
-    QVERIFY(!presenter_.boxes.empty());
-    QCOMPARE(presenter_.boxes[0].text, question);
-    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxYesNo | kBoxIconQuestion});
-    if (answer == kAnswerNo) {
+    presenter_.on_show = nullptr;
+    QCOMPARE(asked, question);
+    QVERIFY(no_is_default);
+    QTextEdit* log = Find<QTextEdit>(window_, "redt_log");
+    if (action == kPressReturn) {
       QVERIFY(window_->isVisible());
       QVERIFY(window_->DownloadFile().Job().Active());
       QVERIFY(
           QTest::qWaitFor([this] { return !window_->DownloadFile().Job().Active(); }, kJobEndMs));
+      QCOMPARE(presenter_.boxes.size(), size_t{1});
       QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Done! [Succeed 1 / Failed 0]"));
       QCOMPARE((*display_)->State().flash.count(AddressOfRow(kRowCP850)), size_t{1});
+    } else if (action == kClickYes) {
+      QVERIFY(!window_->isVisible());
+      QVERIFY(!window_->DownloadFile().Job().Active());
+      QVERIFY(presenter_.boxes.empty());  // no box after the operator's own Yes
+      const int last = log->document()->blockCount() - 1;
+      QCOMPARE(log->document()->findBlockByNumber(last).text(), stopped);
+      QVERIFY(LineIsRed(log, last));
+      QVERIFY((*display_)->State().flash.empty());
     } else {
       QVERIFY(!window_->isVisible());
       QVERIFY(!window_->DownloadFile().Job().Active());
-      QCOMPARE(presenter_.boxes.size(), size_t{2});
-      QCOMPARE(presenter_.boxes[1].text, stopped);
-      QCOMPARE(presenter_.boxes[1].flags, unsigned{kBoxIconError});
-      QVERIFY((*display_)->State().flash.empty());
+      QCOMPARE(presenter_.boxes.size(), size_t{1});
+      QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Done! [Succeed 1 / Failed 0]"));
+      QVERIFY(!question_shown_with_summary);
+      QVERIFY(question_box.isNull() || !question_box->isVisible());
+      QCOMPARE((*display_)->State().flash.count(AddressOfRow(kRowCP850)), size_t{1});
     }
     QCOMPARE(LinkPort, PortHandle{0});
     QVERIFY((*display_)->WaitFor([](const auto& s) { return s.baud_rate == 9600; }, 3s));
