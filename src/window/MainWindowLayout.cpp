@@ -6,8 +6,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <vector>
 
 #include "window/BasicSettingsPage.h"
 #include "window/BusyState.h"
@@ -17,6 +19,7 @@
 #include "window/HandlerWiring.h"
 #include "window/InterfaceLanguage.h"
 #include "window/LayoutHelpers.h"
+#include "window/RadioGroup.h"
 #include "window/SettingsRecordControls.h"
 #include "window/VistrelMain.h"
 
@@ -168,6 +171,47 @@ bool TfrmVistrelMain::eventFilter(QObject* watched, QEvent* event) {
     StatusBar1DrawPanel(StatusPanels[0]->contentsRect());
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+
+// The focusable controls of each part in the order they appear on the screen, top to bottom and
+// left to right; a radio group stands for its items.
+constexpr const char* kTabOrder[] = {
+    // The port bar and the tabs.
+    "cbb_SerialPort", "cbb_BaudRate", "btn_Detect", "PageControl1",
+    // Basic Setting.
+    "cbb_down_CommandMode", "btn_commandSet", "cbb_down_BaudRate", "btn_baudrateSet",
+    "cbb_CodePage", "edt_line1", "chk_Scroll1", "edt_line2", "chk_Scroll2", "btn_welText_center",
+    "btn_DownloadSetting", "rg_brightness", "btn_brightness_set",
+    // CodePage Setting.
+    "rg_Down_InterChar", "rg_Down_CodePage", "btn_DownloadCodePage",
+    // Display Testing.
+    "cbb_codepage_test", "edt_Text", "btn_textText_center", "chk_PositionAt", "ud_Row", "ud_Column",
+    "btn_ClearDisplay", "btn_TextSend", "btn_203F", "btn_405F", "btn_607F", "btn_809F", "btn_A0BF",
+    "btn_C0DF", "btn_E0FF",
+    // Download File.
+    "cbbCharset", "edt_addr", "edt_filename", "btn_CharacterSetSelectFile",
+    "btn_CharacterSetDownSingle", "btn_CharacterSetDownAll", "btn_Format", "chk_FastTransfer",
+    "redt_log",
+    // The bottom row and the status bar.
+    "btn_Default", "btn_loadsettings", "btn_savesettings", "btn_GetSetting", "btn_AllDownload",
+    "btn_ResetDisplay", "btn_RestartDisplay", "btn_Exit", "btn_DetectCancel"};
+
+}  // namespace
+
+void TfrmVistrelMain::SetTabOrder() {
+  std::vector<QWidget*> chain;
+  for (const char* name : kTabOrder) {
+    QWidget* control = findChild<QWidget*>(QString::fromLatin1(name));
+    if (control == nullptr) continue;
+    if (auto* group = qobject_cast<RadioGroup*>(control)) {
+      for (int i = 0; group->button(i) != nullptr; ++i) chain.push_back(group->button(i));
+    } else {
+      chain.push_back(control);
+    }
+  }
+  for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 }  // namespace vistrel

@@ -1,7 +1,9 @@
 #include "window/PortDetection.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
 #include <QStatusBar>
@@ -60,6 +62,17 @@ PortDetection::PortDetection(Parts parts, QObject* parent)
   cancel_->hide();
   connect(detect_, &QPushButton::clicked, this, &PortDetection::Start);
   connect(cancel_, &QPushButton::clicked, this, &PortDetection::Cancel);
+  // Keys no control takes reach the window; Escape is one of them (buttons and lists pass it on).
+  parts_.status->window()->installEventFilter(this);
+}
+
+bool PortDetection::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && Running() &&
+      static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    Cancel();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 PortDetection::~PortDetection() {

@@ -2,8 +2,8 @@
 // Detect, beside the port bar: finds the port a display hangs on, the baud rate it is set to and
 // its model, and selects that port and rate in the port bar. The search runs on a thread of its
 // own, so the window keeps painting; meanwhile the window's controls are disabled, the status bar
-// names the port and rate being probed and offers Cancel. The window's thread only reads the
-// search's result.
+// names the port and rate being probed and offers Cancel (Escape cancels too). The window's
+// thread only reads the search's result.
 
 #include <QObject>
 #include <QString>
@@ -48,6 +48,10 @@ class PortDetection final : public QObject {
 
   void Start();
   void Cancel();
+
+ protected:
+  // Escape anywhere in the window cancels a running search.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   // The search has ended and its outcome is in the port bar and the log.

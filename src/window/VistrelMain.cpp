@@ -68,13 +68,14 @@ TfrmVistrelMain::TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent)
   BuildWindow();
   trace_pane_ = new LineTracePane(dialogs_, *this, *language_);
   busy_->SetRefusalReport([this](const QStringList& captions) { ReportRefusedInput(captions); });
-  new EnterClicksButtons(*this);
   port_detection_ = new PortDetection(
       {grp_Settings, cbb_SerialPort, cbb_BaudRate, centralWidget(), StatusBar1,
        [this](const WideText& line, bool error) { ShowLogOnRichEdit(line, error); }},
       this);
   ConnectPages();
   FormCreate();
+  new EnterClicksButtons(*this);
+  SetTabOrder();
 }
 
 TfrmVistrelMain::~TfrmVistrelMain() {

@@ -100,6 +100,9 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   void BuildBottomRow(QWidget* client);
   void BuildStatusBar();
   void StatusBar1DrawPanel(const QRect& rect);  // keeps the progress bar in panel 0
+  // Tab follows the screen: the port bar, the tabs, the shown page top to bottom and left to
+  // right, the bottom row, Exit.
+  void SetTabOrder();
 
   FileDialogs& dialogs_;
   std::unique_ptr<BusyState> busy_;

@@ -87,6 +87,37 @@ class PortDetectionTest : public QObject {
     QVERIFY2(first->State().log.size() < 5, qPrintable(QString::number(first->State().log.size())));
   }
 
+  // Detect takes Return and the keypad's Enter like the other buttons; Escape, which reaches the
+  // window from the focused Cancel, cancels the search.
+  void keysStartAndCancelTheSearch_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int{Qt::Key_Return} << int{Qt::NoModifier};
+    QTest::newRow("keypad Enter") << int{Qt::Key_Enter} << int{Qt::KeypadModifier};
+  }
+  void keysStartAndCancelTheSearch() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    TestDisplay& first = StartDisplay(9600, /*silent=*/true);
+    StartDisplay(9600, /*silent=*/true);
+    window_ = MakeWindow(dialogs_);
+    QVERIFY(window_->SelectPort(Name(first)));
+    QSignalSpy finished(&window_->Detection(), &PortDetection::Finished);
+
+    QTest::keyClick(window_->Detection().DetectButton(), static_cast<Qt::Key>(key),
+                    static_cast<Qt::KeyboardModifiers>(modifiers));
+    QVERIFY(window_->Detection().Running());
+    QTRY_VERIFY_WITH_TIMEOUT(Find<QStatusBar>(window_, "StatusBar1")
+                                 ->currentMessage()
+                                 .startsWith(QStringLiteral("Detecting: ")),
+                             5000);
+    QTest::keyClick(window_->Detection().CancelButton(), Qt::Key_Escape);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(),
+             QStringLiteral("Detection cancelled."));
+    QVERIFY(first->State().log.size() < 5);
+  }
+
   void nothingFoundSaysWhatEachPortDidInTheInterfaceLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("caption");

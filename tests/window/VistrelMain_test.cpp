@@ -5,16 +5,20 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -530,6 +534,120 @@ class VistrelMainTest : public QObject {
     AskMessageBox(u"Format the flash?", u"Ask", flags);
     QCOMPARE(answerer.caption, QStringLiteral("Ask"));
     InstallMessageBoxPresenter(&presenter_);
+  }
+
+  // Tab walks the window in the order of the screen: the port bar, the tabs, the page top to
+  // bottom and left to right, the bottom row, Exit. A radio group's items count as the group;
+  // hidden and disabled controls are passed over.
+  void tabFollowsTheScreen_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("order");
+    const QStringList bar{"cbb_SerialPort", "cbb_BaudRate", "btn_Detect", "PageControl1"};
+    const QStringList bottom{"btn_Default", "btn_loadsettings", "btn_savesettings",
+                             "btn_RestartDisplay", "btn_Exit"};
+    QTest::newRow("Basic Setting") << 0
+                                   << bar + QStringList{"cbb_down_CommandMode",
+                                                        "btn_commandSet",
+                                                        "cbb_down_BaudRate",
+                                                        "btn_baudrateSet",
+                                                        "cbb_CodePage",
+                                                        "edt_line1",
+                                                        "edt_line2",
+                                                        "chk_Scroll2",
+                                                        "btn_welText_center",
+                                                        "btn_DownloadSetting",
+                                                        "rg_brightness",
+                                                        "btn_brightness_set"} +
+                                          bottom;
+    QTest::newRow("CodePage Setting")
+        << 1
+        << bar + QStringList{"rg_Down_InterChar", "rg_Down_CodePage", "btn_DownloadCodePage"} +
+               bottom;
+    QTest::newRow("Display Testing")
+        << 2
+        << bar + QStringList{"cbb_codepage_test", "edt_Text",     "btn_textText_center",
+                             "chk_PositionAt",    "ud_Row",       "ud_Column",
+                             "btn_ClearDisplay",  "btn_TextSend", "btn_203F",
+                             "btn_405F",          "btn_607F",     "btn_809F",
+                             "btn_A0BF",          "btn_C0DF",     "btn_E0FF"} +
+               bottom;
+    QTest::newRow("Download File") << 3
+                                   << bar + QStringList{"cbbCharset",   "edt_addr",
+                                                        "edt_filename", "btn_CharacterSetDownAll",
+                                                        "btn_Format",   "chk_FastTransfer",
+                                                        "redt_log"} +
+                                          bottom;
+  }
+  void tabFollowsTheScreen() {
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    window_ = MakeWindow(dialogs_);
+    QTabWidget* pages = Find<QTabWidget>(window_, "PageControl1");
+    pages->setTabVisible(page, true);
+    pages->setCurrentIndex(page);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QWidget* first = Find<QWidget>(window_, "cbb_SerialPort");
+    first->setFocus();
+    QCOMPARE(QApplication::focusWidget(), first);
+    QStringList walked;
+    for (int presses = 0; presses < 200; ++presses) {
+      QWidget* focused = QApplication::focusWidget();
+      QVERIFY(focused != nullptr);
+      if (presses > 0 && focused == first) break;
+      QString name = focused->objectName();
+      if (qobject_cast<QRadioButton*>(focused) != nullptr) name = focused->parent()->objectName();
+      if (qobject_cast<QTabBar*>(focused) != nullptr) name = focused->parent()->objectName();
+      if (walked.isEmpty() || walked.back() != name) walked << name;
+      QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QCOMPARE(walked, order);
+  }
+
+  // A key press that arrives while a box is closing (here posted as the box closes: the Enter
+  // that closed it, pressed twice) reaches no button behind the box: Load Setting does not ask for
+  // a file again, Restart Display is not run again, and nothing is reported as refused.
+  void keyArrivingAsABoxClosesReachesNoButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("fileRequests");
+    QTest::newRow("Load Setting, no busy state") << "btn_loadsettings" << 1;
+    QTest::newRow("Restart Display, in the busy state") << "btn_RestartDisplay" << 0;
+  }
+  void keyArrivingAsABoxClosesReachesNoButton() {
+    QFETCH(QString, button);
+    QFETCH(int, fileRequests);
+    QTemporaryDir folder;
+    const QString bad = folder.filePath(QStringLiteral("bad.ini"));
+    {
+      QFile file(bad);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("not settings");
+    }
+    dialogs_.paths = {bad.toStdString(), bad.toStdString()};
+    dialogs_.open_requests.clear();
+    window_ = MakeWindow(dialogs_);
+    QtMessageBoxPresenter real;
+    InstallMessageBoxPresenter(&real);
+    auto* pressed = Find<QPushButton>(window_, qPrintable(button));
+    int boxes = 0;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&boxes, pressed] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      ++boxes;
+      QCoreApplication::postEvent(pressed,
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    look.start();
+    Click(pressed);
+    QCoreApplication::processEvents();
+    look.stop();
+    InstallMessageBoxPresenter(&presenter_);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(static_cast<int>(dialogs_.open_requests.size()), fileRequests);
+    QCOMPARE(Find<QStatusBar>(window_, "StatusBar1")->currentMessage(), QString());
   }
 
   // Each line has its own colour: red for an error line, the normal colour for the rest, also
