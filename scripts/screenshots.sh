@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of every page of the window in both interface languages, taken under Xvfb with a
-# virtual display as the selected port: build/screenshots/en/ and build/screenshots/zh/.
+# virtual display as the selected port: build/screenshots/en/ and build/screenshots/zh/, and the
+# same at 150 % and 200 % scaling (en-150/, en-200/, zh-150/, zh-200/).
 #
 #   bash scripts/screenshots.sh BUILD_DIR   (make screenshots: BUILD_DIR is build/release)
 set -euo pipefail
@@ -17,16 +18,27 @@ source "$(dirname "$0")/lib/virtual-display.sh"
 name="SHOTS_$$"
 start_virtual_display "$vdisplay" "$name" || exit 1
 
-# The window takes its language from the locale variables (zh_CN: Chinese, else English).
+# The window takes its language from the locale variables (zh_CN: Chinese, else English). Each
+# language at 100 % (build/screenshots/en/), and at 150 % and 200 % scaling on a 1920 x 1080
+# screen (build/screenshots/en-150/, en-200/), where the window fits the screen and may scroll.
 for lang in en zh; do
   case $lang in
     en) locale=en_US.UTF-8 ;;
     zh) locale=zh_CN.UTF-8 ;;
   esac
-  out="build/screenshots/$lang"
-  rm -rf "$out"
-  mkdir -p "$out"
-  env -u LC_ALL LC_MESSAGES=$locale timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$window" --port "$name" --screenshots "$out"
-  echo "$out: $(ls "$out" | tr '\n' ' ')"
+  for scale in 100 150 200; do
+    out="build/screenshots/$lang"
+    screen="1280x1024x24"
+    factor=1
+    if [ "$scale" != 100 ]; then
+      out="build/screenshots/$lang-$scale"
+      screen="1920x1080x24"
+      factor=$(awk "BEGIN { print $scale / 100 }")
+    fi
+    rm -rf "$out"
+    mkdir -p "$out"
+    env -u LC_ALL LC_MESSAGES=$locale QT_SCALE_FACTOR=$factor timeout 120 \
+      xvfb-run -a -s "-screen 0 $screen" "$window" --port "$name" --screenshots "$out"
+    echo "$out: $(ls "$out" | tr '\n' ' ')"
+  done
 done

@@ -16,6 +16,10 @@
 namespace vistrel {
 namespace {
 
+// The page fits the window's designed size with every control at its full height.
+constexpr int kGroupGap = 5;  // between the groups
+constexpr int kRowGap = 3;    // between the welcome group's rows
+
 QLabel* MakeCounter(const char* name, QWidget* parent) {
   QLabel* counter = MakeLabel(name, "0", parent);
   counter->setStyleSheet(QStringLiteral("color: red;"));
@@ -89,6 +93,7 @@ void BasicSettingsPage::Build(const LanguageSwitch& language) {
   btn_DownloadSetting->setMinimumWidth(90);
   auto* grid = new QGridLayout(welcome);
   grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(kRowGap);
   grid->addWidget(lbl_codepage_welmsg, 0, 0);
   grid->addLayout(code_page_row, 0, 1, 1, 3);
   grid->addWidget(lab_Line1, 1, 0);
@@ -123,8 +128,8 @@ void BasicSettingsPage::Build(const LanguageSwitch& language) {
   brightness->addWidget(rg_brightness, 1);
   brightness->addWidget(btn_brightness_set, 0, Qt::AlignBottom);
   auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(12, 12, 12, 12);
-  column->setSpacing(14);
+  column->setContentsMargins(12, 6, 12, 2);
+  column->setSpacing(kGroupGap);
   column->addLayout(top);
   column->addWidget(grp_WelcomeMessage);
   column->addLayout(brightness);

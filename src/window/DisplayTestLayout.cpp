@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kLabelGap = 8;  // between a label and its control
 constexpr int kPairGap = 16;  // between one label-and-control pair and the next
+// The page fits the window's designed size with every control at its full height.
+constexpr int kGroupGap = 5;  // between the groups
+constexpr int kRowGap = 3;    // between the test text group's rows
 
 // An up-down with its edit field; the edit carries its own name so both names can be found.
 QSpinBox* MakeUpDown(const char* name, const char* edit_name, int maximum, QWidget* parent,
@@ -95,6 +98,7 @@ void DisplayTestPage::Build(const LanguageSwitch& language) {
   button_row->addWidget(btn_TextSend);
   auto* grid = new QGridLayout(text);
   grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(kRowGap);
   grid->addWidget(lbl_codeage_test, 0, 0);
   grid->addLayout(code_page_row, 0, 1);
   grid->addWidget(lab_TestContent, 1, 0);
@@ -119,8 +123,8 @@ void DisplayTestPage::Build(const LanguageSwitch& language) {
                                       {btn_809F, btn_A0BF, btn_C0DF, btn_E0FF}, page);
 
   auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(12, 12, 12, 12);
-  column->setSpacing(14);
+  column->setContentsMargins(12, 6, 12, 2);
+  column->setSpacing(kGroupGap);
   column->addWidget(grp_TestText);
   test_preview_ = new TestTextPreview(*edt_Text, *cbb_codepage_test, *chk_PositionAt, *ud_Row,
                                       *ud_Column, *page);

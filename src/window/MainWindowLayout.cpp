@@ -1,5 +1,7 @@
-// The frame of the main window: fixed client area, the port bar, the page control with the pages,
-// the bottom row of buttons, the status bar with the progress bar in panel 0.
+// The frame of the main window: the port bar, the page control with the pages, the bottom row of
+// buttons, the status bar with the progress bar in panel 0. The window lays itself out: at its
+// designed size every part sits where it always did; the window may be made larger, and when the
+// screen is smaller than the design the window fits the screen and the pages scroll.
 
 #include <QComboBox>
 #include <QEvent>
@@ -7,8 +9,13 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "window/BasicSettingsPage.h"
@@ -26,9 +33,15 @@
 namespace vistrel {
 namespace {
 
-// The window's size, fixed.
+// The window's designed size, and the places of its parts in it.
 constexpr int kClientWidth = 856;
 constexpr int kClientHeight = 671;
+constexpr QSize kPortBarSize{840, 64};
+constexpr QSize kPagesSize{841, 515};
+constexpr int kBottomRowHeight = 38;
+// What a window frame adds around the client area before the window is shown and the window
+// system says (a title bar and thin borders).
+constexpr QSize kFrameGuess{16, 40};
 constexpr int kStatusBarHeight = 26;
 constexpr std::array<int, 4> kPanelWidths{400, 200, 100, 50};
 
@@ -54,14 +67,62 @@ void TfrmVistrelMain::BuildWindow() {
   language_ = std::make_unique<LanguageSwitch>();
   BuildPortBar(client);
   BuildPages(client);
-  BuildBottomRow(client);
+  QWidget* bottom = BuildBottomRow(client);
   BuildStatusBar();
-  setFixedSize(kClientWidth, kClientHeight);
+  // Left 8, port bar 1 further in; top 8; 6 between port bar and pages, 8 before the bottom row.
+  auto* column = new QVBoxLayout(client);
+  column->setContentsMargins(8, 8, kClientWidth - 8 - kPagesSize.width(), 6);
+  column->setSpacing(0);
+  auto* bar_row = new QHBoxLayout;
+  bar_row->setContentsMargins(1, 0, 0, 0);
+  bar_row->addWidget(grp_Settings);
+  column->addLayout(bar_row);
+  column->addSpacing(6);
+  column->addWidget(pages_scroll_, 1);
+  column->addSpacing(8);
+  column->addWidget(bottom);
+  resize(kClientWidth, kClientHeight);
+}
+
+// The pages need their designed size, or more when their contents ask for it (larger fonts); the
+// window's minimum is what that leaves for the whole window, bounded by the screen's work area,
+// and it opens at that size. A smaller window scrolls the pages.
+void TfrmVistrelMain::FitToScreen() {
+  ensurePolished();  // the style's sizes, as the window will be shown
+  PageControl1->setMinimumSize(PageControl1->minimumSizeHint().expandedTo(kPagesSize));
+  grp_Settings->setFixedHeight(
+      std::max(kPortBarSize.height(), grp_Settings->minimumSizeHint().height()));
+  const QSize natural =
+      QSize(kClientWidth, kClientHeight) + PageControl1->minimumSize() - kPagesSize;
+  QSize frame = frameGeometry().size() - size();
+  if (!isVisible() || frame.isEmpty()) frame = kFrameGuess;
+  const QScreen* shown_on = screen();
+  const QSize room = shown_on != nullptr ? shown_on->availableGeometry().size() - frame : natural;
+  QSize fitting = natural.boundedTo(room);
+  // Pages that scroll up and down keep their width beside the scroll bar where there is room.
+  if (fitting.height() < natural.height()) {
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pages_scroll_);
+    fitting.setWidth(std::max(fitting.width(), std::min(natural.width() + bar, room.width())));
+  }
+  setMinimumSize(fitting);
+  resize(fitting);
+}
+
+void TfrmVistrelMain::CentreOnScreen() {
+  const QScreen* shown_on = screen();
+  if (shown_on == nullptr) return;
+  const QRect room = shown_on->availableGeometry();
+  QSize frame = frameGeometry().size() - size();
+  if (!isVisible() || frame.isEmpty()) frame = kFrameGuess;
+  const QSize outer = size() + frame;
+  // The frame's corner; the title bar stays on the screen when the window is as tall as it.
+  move(std::max(room.left(), room.center().x() - outer.width() / 2),
+       std::max(room.top(), room.center().y() - outer.height() / 2));
 }
 
 void TfrmVistrelMain::BuildPortBar(QWidget* client) {
   grp_Settings = Named<QGroupBox>("grp_Settings", client);
-  grp_Settings->setGeometry(9, 8, 840, 64);
+  grp_Settings->setMinimumHeight(kPortBarSize.height());
   QLabel* lab_SerialPort = MakeLabel("lab_SerialPort", "Serial Port:", grp_Settings);
   cbb_SerialPort = MakeList("cbb_SerialPort", grp_Settings);
   cbb_SerialPort->setMinimumWidth(190);
@@ -69,7 +130,7 @@ void TfrmVistrelMain::BuildPortBar(QWidget* client) {
   cbb_BaudRate = MakeList("cbb_BaudRate", grp_Settings);
   cbb_BaudRate->setMinimumWidth(140);
   auto* row = new QHBoxLayout(grp_Settings);
-  row->setContentsMargins(16, 4, 16, 6);
+  row->setContentsMargins(16, 2, 16, 3);
   row->addWidget(lab_SerialPort);
   row->addWidget(cbb_SerialPort);
   row->addSpacing(24);
@@ -83,8 +144,13 @@ void TfrmVistrelMain::BuildPortBar(QWidget* client) {
 }
 
 void TfrmVistrelMain::BuildPages(QWidget* client) {
+  pages_scroll_ = Named<QScrollArea>("PageControl1_Scroll", client);
+  pages_scroll_->setFrameShape(QFrame::NoFrame);
+  pages_scroll_->setWidgetResizable(true);
+  pages_scroll_->setFocusPolicy(Qt::NoFocus);  // Tab goes to the controls; it scrolls to them
   PageControl1 = Named<QTabWidget>("PageControl1", client);
-  PageControl1->setGeometry(8, 78, 841, 515);
+  PageControl1->setMinimumSize(kPagesSize);
+  pages_scroll_->setWidget(PageControl1);
   basic_page_ = new BasicSettingsPage(
       *busy_, *language_, [this] { settings_->DisplayInfoChange(); }, PageControl1);
   code_page_page_ = new CodePagePage(*busy_, PageControl1);
@@ -100,10 +166,10 @@ void TfrmVistrelMain::BuildPages(QWidget* client) {
                                                        code_page_page_->CodePageGroup(), dialogs_);
 }
 
-void TfrmVistrelMain::BuildBottomRow(QWidget* client) {
+QWidget* TfrmVistrelMain::BuildBottomRow(QWidget* client) {
   auto* bar = new QWidget(client);
   bar->setObjectName(QStringLiteral("BottomRow"));
-  bar->setGeometry(8, 601, 841, 38);
+  bar->setMinimumHeight(kBottomRowHeight);
   QPushButton* btn_Default = MakeButton("btn_Default", "Default Setting", bar);
   QPushButton* btn_loadsettings = MakeButton("btn_loadsettings", "Load Setting", bar);
   QPushButton* btn_savesettings = MakeButton("btn_savesettings", "Save Setting", bar);
@@ -143,6 +209,7 @@ void TfrmVistrelMain::BuildBottomRow(QWidget* client) {
               &SettingsRecordControls::btn_GetSettingClick);
   WireHandler(settings, btn_AllDownload, &QPushButton::clicked,
               &SettingsRecordControls::btn_AllDownloadClick);
+  return bar;
 }
 
 void TfrmVistrelMain::BuildStatusBar() {

@@ -76,6 +76,7 @@ TfrmVistrelMain::TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent)
   FormCreate();
   new EnterClicksButtons(*this);
   SetTabOrder();
+  FitToScreen();
 }
 
 TfrmVistrelMain::~TfrmVistrelMain() {

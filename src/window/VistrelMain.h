@@ -19,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 class QTabWidget;
 class QTranslator;
@@ -44,6 +45,9 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   // Builds the controls and runs FormCreate. The file dialogs are answered through `dialogs`.
   explicit TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent = nullptr);
   ~TfrmVistrelMain() override;
+
+  // Centres the window with its frame in the screen's work area.
+  void CentreOnScreen();
 
   // Selects a listed port by name (--port); false when it is not listed.
   bool SelectPort(const QString& name);
@@ -97,12 +101,14 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   void BuildWindow();
   void BuildPortBar(QWidget* client);
   void BuildPages(QWidget* client);
-  void BuildBottomRow(QWidget* client);
+  QWidget* BuildBottomRow(QWidget* client);
   void BuildStatusBar();
   void StatusBar1DrawPanel(const QRect& rect);  // keeps the progress bar in panel 0
   // Tab follows the screen: the port bar, the tabs, the shown page top to bottom and left to
   // right, the bottom row, Exit.
   void SetTabOrder();
+  // The size the window opens at and its minimum: the designed size where the screen has room.
+  void FitToScreen();
 
   FileDialogs& dialogs_;
   std::unique_ptr<BusyState> busy_;
@@ -111,6 +117,7 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   QGroupBox* grp_Settings = nullptr;
   QComboBox* cbb_SerialPort = nullptr;
   QComboBox* cbb_BaudRate = nullptr;
+  QScrollArea* pages_scroll_ = nullptr;  // scrolls the pages in a window smaller than they are
   QTabWidget* PageControl1 = nullptr;
   BasicSettingsPage* basic_page_ = nullptr;
   CodePagePage* code_page_page_ = nullptr;

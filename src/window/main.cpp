@@ -6,7 +6,6 @@
 // saves a picture of every page into DIR and quits.
 
 #include <QCommandLineParser>
-#include <QScreen>
 #include <cstdio>
 #include <exception>
 
@@ -59,9 +58,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vistrel: baud rate %s is not listed\n",
                    qPrintable(options.value(baud_option)));
     }
-    if (const QScreen* screen = window.screen()) {  // centred on the screen
-      window.move(screen->availableGeometry().center() - window.rect().center());
-    }
+    window.CentreOnScreen();
     window.show();
     if (options.isSet(trace_option)) window.TracePane().show();
     if (screenshots) {

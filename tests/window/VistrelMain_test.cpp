@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSet>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -274,11 +275,22 @@ class VistrelMainTest : public QObject {
     QCOMPARE(window->windowTitle(), QStringLiteral("Vistrel v" VISTREL_VERSION_TEXT));
   }
 
-  void windowFrameIsFixed() {
+  // On a screen with room the window opens at its designed size, which is also its smallest; it
+  // can be made larger (no maximise box), and the pages then take the room.
+  void windowOpensAtItsDesignedSizeAndGrows() {
     auto window = MakeWindow(dialogs_);
+    QVERIFY(window->screen()->availableGeometry().height() >= 1000);
     QCOMPARE(window->size(), QSize(856, 671));
-    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QCOMPARE(window->minimumSize(), QSize(856, 671));
+    QVERIFY(window->maximumSize().width() > 856 && window->maximumSize().height() > 671);
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QTabWidget* pages = Find<QTabWidget>(window, "PageControl1");
+    QCOMPARE(pages->geometry(), QRect(0, 0, 841, 515));
+    QCOMPARE(pages->mapTo(window.get(), QPoint(0, 0)), QPoint(8, 78));
+    QCOMPARE(Find<QGroupBox>(window, "grp_Settings")->geometry(), QRect(9, 8, 840, 64));
+    QCOMPARE(Find<QWidget>(window, "BottomRow")->geometry(), QRect(8, 601, 841, 38));
+    window->resize(1000, 800);
+    QTRY_COMPARE(pages->size(), QSize(841 + 144, 515 + 129));
     QCOMPARE(Find<QStatusBar>(window, "StatusBar1")->height(), 26);
     const std::array<int, 4> widths{400, 200, 100, 50};
     for (size_t i = 0; i < widths.size(); ++i)

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -129,12 +131,30 @@ inline void ChooseText(QComboBox* list, const QString& text) {
   list->setCurrentIndex(index);
 }
 
+// The offscreen platform's own screen is 800 x 600, smaller than the window: the tests get a
+// 1920 x 1080 one, an operator's usual screen, through the platform's configuration file. The
+// file is read when the application object is made; the returned path is removed after that.
+inline std::string UseFullHdOffscreenScreen() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform == nullptr || std::string(platform) != "offscreen") return {};
+  const std::string path =
+      (std::filesystem::temp_directory_path() /
+       ("vistrel-offscreen-" + std::to_string(QCoreApplication::applicationPid()) + ".json"))
+          .string();
+  std::ofstream(path) << R"({"screens": [{"name": "Screen1", "x": 0, "y": 0, "width": 1920, )"
+                         R"("height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).c_str(), 1);
+  return path;
+}
+
 // Runs the test class inside the program's application object.
 template <typename TestClass>
 int RunWindowTests(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("VISTREL_ANSI_CODEPAGE", "1252", 1);
+  const std::string screen_config = UseFullHdOffscreenScreen();
   VistrelApplication app(argc, argv);
+  if (!screen_config.empty()) std::filesystem::remove(screen_config);
   TestClass test;
   return QTest::qExec(&test, argc, argv);
 }
