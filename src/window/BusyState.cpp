@@ -60,9 +60,16 @@ void BusyState::Enter(QAbstractButton* pressed) {
 }
 
 void BusyState::Leave() {
-  if (depth_ == 0 || --depth_ > 0) return;
-  // While an error unwinds, the queue is left alone: it is delivered later, to enabled controls.
+  if (depth_ == 0) return;
+  if (depth_ > 1) {
+    --depth_;
+    return;
+  }
+  // The input waiting now is refused while the state is still busy, so the filter sees it: with
+  // the state already left it would reach the disabled controls, which drop it unsaid. While an
+  // error unwinds, the queue is left alone: it is delivered later, to enabled controls.
   if (std::uncaught_exceptions() == 0) RefuseWaitingInput();
+  depth_ = 0;
   if (pause_.inner != nullptr) InstallMessageBoxPresenter(pause_.inner);
   pause_.inner = nullptr;
   qApp->removeEventFilter(this);

@@ -15,6 +15,9 @@
 namespace vistrel {
 namespace {
 
+// How long the outcome stays in the status bar.
+constexpr int kResultShownMs = 8000;
+
 // The caption table's text for what the last probe of a port met.
 QString OutcomeText(ProbeOutcome outcome) {
   switch (outcome) {
@@ -119,19 +122,27 @@ void PortDetection::Finish(const DetectionReport& report) {
 }
 
 void PortDetection::Report(const DetectionReport& report) {
+  // Each line goes to the log, and the first also to the status bar for a while: the log sits on
+  // the service page, which an operator without the service code never sees.
+  bool shown = false;
+  const auto say = [this, &shown](const QString& line, bool error) {
+    parts_.log(ToWide(line), error);
+    if (!shown) parts_.status->showMessage(line, kResultShownMs);
+    shown = true;
+  };
   const std::vector<PortFinding> found = report.Found();
   if (!found.empty()) {
     SelectFinding(found.front());
     for (const PortFinding& finding : found) {
-      parts_.log(ToWide(InterfaceText("txt_DetectDisplayFound")
-                            .arg(ModelText(finding.model), ToQ(finding.port))
-                            .arg(finding.baud_rate)),
-                 false);
+      say(InterfaceText("txt_DetectDisplayFound")
+              .arg(ModelText(finding.model), ToQ(finding.port))
+              .arg(finding.baud_rate),
+          false);
     }
     return;
   }
   if (report.cancelled) {
-    parts_.log(ToWide(InterfaceText("txt_DetectCancelled")), false);
+    say(InterfaceText("txt_DetectCancelled"), false);
     return;
   }
   QStringList tried;
@@ -141,8 +152,7 @@ void PortDetection::Report(const DetectionReport& report) {
   if (tried.isEmpty()) {
     for (const WideText& port : searched_) tried << ToQ(port);
   }
-  parts_.log(ToWide(InterfaceText("txt_DetectNothingFound").arg(tried.join(QStringLiteral("; ")))),
-             true);
+  say(InterfaceText("txt_DetectNothingFound").arg(tried.join(QStringLiteral("; "))), true);
 }
 
 void PortDetection::SelectFinding(const PortFinding& finding) {

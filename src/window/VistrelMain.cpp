@@ -52,6 +52,7 @@ int BaudRateOfText(const QString& text) {
 }
 
 constexpr int kRefusalShownMs = 8000;
+constexpr int kNoticeShownMs = 8000;
 
 // "Restart Display" in the interface language's quotes; input that reached no button is named
 // as such.
@@ -207,7 +208,8 @@ void TfrmVistrelMain::actBtnEnableExecute() {
 
 // What a page reports that others follow: the code page chosen on CodePage Setting, the service
 // code typed on Display Testing, the display's rate set on Basic Setting, and what went out as
-// replacements (into the log).
+// replacements (into the log, and for a while into the status bar: the log sits on the service
+// page).
 void TfrmVistrelMain::ConnectPages() {
   connect(code_page_page_, &CodePagePage::codePageSelected, basic_page_,
           &BasicSettingsPage::SelectWelcomeCodePage);
@@ -218,7 +220,9 @@ void TfrmVistrelMain::ConnectPages() {
   connect(basic_page_, &BasicSettingsPage::displayBaudRateSet, this,
           &TfrmVistrelMain::cbb_BaudRateChange);
   const auto log_replacements = [this](const QString& line) {
-    if (!line.isEmpty()) ShowLogOnRichEdit(ToWide(line), false);
+    if (line.isEmpty()) return;
+    ShowLogOnRichEdit(ToWide(line), false);
+    StatusBar1->showMessage(line, kNoticeShownMs);
   };
   connect(basic_page_, &BasicSettingsPage::welcomeLineSent, this, log_replacements);
   connect(test_page_, &DisplayTestPage::textSent, this, log_replacements);

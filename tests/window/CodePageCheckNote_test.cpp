@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -94,6 +95,8 @@ class CodePageCheckNoteTest : public QObject {
     QVERIFY((*display_)->WaitFor(
         [&](const auto& state) { return vdisplay::ReceivedBytes(state) == expected; }, 3s));
     QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(), log);
+    // The log sits on the service page: the notice is in the status bar as well.
+    QCOMPARE(Find<QStatusBar>(window_, "StatusBar1")->currentMessage(), log);
   }
 
  private:

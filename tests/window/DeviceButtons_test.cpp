@@ -25,6 +25,7 @@
 #include "WindowTestSupport.h"
 #include "display/OneShotCommands.h"
 #include "serial/PortHandles.h"
+#include "support/LineTrace.h"
 #include "support/VistrelConfig.h"
 #include "support/clock.h"
 #include "window/BusyState.h"
@@ -419,6 +420,36 @@ class DeviceButtonsTest : public QObject {
     QVERIFY(WaitForTail(QByteArray::fromHex("021DAA55")));
   }
 
+  // Operations that show no box refuse the input that arrives while they block as well, and say
+  // so: the operator clicks Default Setting while the command's bytes go out.
+  void inputRefusedInAnOperationWithoutABox_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("Display Text") << "btn_TextSend" << QByteArray("1234567890ABCDEFGHIJ");
+    QTest::newRow("Clear Display") << "btn_ClearDisplay" << QByteArray::fromHex("0C");
+    QTest::newRow("Restart Display") << "btn_RestartDisplay" << QByteArray::fromHex("021DAA55");
+    QTest::newRow("InterChar 0x20~0x3F") << "btn_203F" << QByteArray::fromHex("0B2021");
+  }
+  void inputRefusedInAnOperationWithoutABox() {
+    QFETCH(QString, button);
+    QFETCH(QByteArray, sent);
+    StartDisplayAndWindow();
+    Find<QTabWidget>(window_, "PageControl1")->setCurrentIndex(2);
+    ClickWhileBytesGoOut click(Find<QPushButton>(window_, "btn_Default"));
+    {
+      ScopedLineTraceSink attached(click);
+      Click(Find<QPushButton>(window_, qPrintable(button)));
+    }
+    QVERIFY(click.posted);
+    QVERIFY(presenter_.boxes.empty());
+    QVERIFY((*display_)->WaitFor(
+        [&sent](const auto& state) { return Bytes(vdisplay::ReceivedBytes(state)).contains(sent); },
+        3s));
+    const QString said = Find<QStatusBar>(window_, "StatusBar1")->currentMessage();
+    QVERIFY2(said.contains(QStringLiteral("\"Default Setting\" was not carried out")),
+             qPrintable(said));
+  }
+
   void characterSetChoosesTheCodePage_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("codePage");
@@ -590,6 +621,21 @@ class DeviceButtonsTest : public QObject {
     }
     return look;
   }
+
+  // Posts a click on its target the first time bytes go out on the window's thread.
+  struct ClickWhileBytesGoOut final : LineTraceSink {
+    explicit ClickWhileBytesGoOut(QWidget* target) : target(target) {}
+    void OnLineTrace(const LineTraceEntry& entry) override {
+      if (posted || entry.kind != LineTraceKind::kSent ||
+          QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        return;
+      }
+      posted = true;
+      PostClick(target);
+    }
+    QWidget* target;
+    bool posted = false;
+  };
 
   // A click as the window system queues it: delivered once the window's thread takes input.
   static void PostClick(QWidget* target) {

@@ -48,8 +48,10 @@ class PortDetectionTest : public QObject {
     QCOMPARE(Find<QComboBox>(window_, "cbb_SerialPort")->currentText(), Name(display));
     QCOMPARE(Find<QComboBox>(window_, "cbb_BaudRate")->currentText(), QStringLiteral("38400"));
     QCOMPARE(CurrentBaudRate, 38400);
-    QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(),
-             QStringLiteral("Display found: VT-G240A1 on %1 at 38400 baud.").arg(Name(display)));
+    const QString found =
+        QStringLiteral("Display found: VT-G240A1 on %1 at 38400 baud.").arg(Name(display));
+    QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(), found);
+    QCOMPARE(Find<QStatusBar>(window_, "StatusBar1")->currentMessage(), found);
     QVERIFY(window_->centralWidget()->isEnabled());
     QVERIFY(!window_->Detection().CancelButton()->isVisible());
 
@@ -81,7 +83,8 @@ class PortDetectionTest : public QObject {
              QStringLiteral("Detection cancelled."));
     QCOMPARE(Find<QComboBox>(window_, "cbb_SerialPort")->currentText(), Name(first));
     QCOMPARE(Find<QComboBox>(window_, "cbb_BaudRate")->currentText(), QStringLiteral("9600"));
-    QCOMPARE(Find<QStatusBar>(window_, "StatusBar1")->currentMessage(), QString());
+    QCOMPARE(Find<QStatusBar>(window_, "StatusBar1")->currentMessage(),
+             QStringLiteral("Detection cancelled."));
     QVERIFY(window_->centralWidget()->isEnabled());
     // Ten probes were due; the search ended within the first port's rates.
     QVERIFY2(first->State().log.size() < 5, qPrintable(QString::number(first->State().log.size())));
@@ -139,6 +142,7 @@ class PortDetectionTest : public QObject {
     Click(window_->Detection().DetectButton());
     QVERIFY(finished.wait(15000));
     QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(), log.arg(Name(silent)));
+    QCOMPARE(Find<QStatusBar>(window_, "StatusBar1")->currentMessage(), log.arg(Name(silent)));
     QCOMPARE(Find<QComboBox>(window_, "cbb_SerialPort")->currentText(), Name(silent));
   }
 
