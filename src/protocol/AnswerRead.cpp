@@ -1,9 +1,11 @@
 #include "protocol/AnswerRead.h"
 
 #include <chrono>
+#include <string>
 
 #include "protocol/FrameTrace.h"
 #include "serial/PortHandles.h"
+#include "support/LineTrace.h"
 
 namespace vistrel {
 
@@ -59,10 +61,15 @@ void Pause(int ms, AnswerPace pace) {
   }
 }
 
-}  // namespace
+// A wait that ended without a complete answer says so in the trace, with what had come.
+void TraceUnanswered(AnswerEnd end, const ByteString& answer) {
+  const WideText why = end == AnswerEnd::kReadFailed ? u"nothing more to read" : u"time limit";
+  TraceLineNote(u"wait ended without an answer (" + why + u", " +
+                Utf8ToWide(std::to_string(answer.size())) + u" bytes came)");
+}
 
-AnswerEnd ReadAnswer(ByteString& answer, const std::function<bool(const ByteString&)>& complete,
-                     const AnswerWait& wait, WideText& message) {
+AnswerEnd CollectAnswer(ByteString& answer, const std::function<bool(const ByteString&)>& complete,
+                        const AnswerWait& wait, WideText& message) {
   Clock& clock = CurrentClock();
   if (wait.pace == AnswerPace::kOnArrival) {
     const nanoseconds first_look = clock.Now() + std::chrono::milliseconds(wait.first_look_ms);
@@ -83,6 +90,15 @@ AnswerEnd ReadAnswer(ByteString& answer, const std::function<bool(const ByteStri
     Pause(wait.pause_ms, wait.pace);
     if (TimeoutPassed(start, wait.limit)) return AnswerEnd::kTimedOut;
   }
+}
+
+}  // namespace
+
+AnswerEnd ReadAnswer(ByteString& answer, const std::function<bool(const ByteString&)>& complete,
+                     const AnswerWait& wait, WideText& message) {
+  const AnswerEnd end = CollectAnswer(answer, complete, wait, message);
+  if (end != AnswerEnd::kComplete) TraceUnanswered(end, answer);
+  return end;
 }
 
 void DropWaitingInput() {

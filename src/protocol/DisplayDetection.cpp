@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <string>
 
 #include "catalogue/FlashCatalogue.h"
 #include "catalogue/untDefine.h"
 #include "protocol/FrameTrace.h"
 #include "protocol/untLCD.h"
 #include "serial/untComm.h"
+#include "support/LineTrace.h"
 #include "support/clock.h"
 
 namespace vistrel {
@@ -45,7 +47,11 @@ ProbeResult AwaitModel(PortHandle handle) {
   for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(give_up - clock.Now()).count();
-    if (left <= 0) return {ProbeOutcome::kNoAnswer, {}};
+    if (left <= 0) {
+      TraceLineNote(u"no answer to the model query within " +
+                    Utf8ToWide(std::to_string(kProbeAnswerMs)) + u" ms");
+      return {ProbeOutcome::kNoAnswer, {}};
+    }
     if (!CommWaitReceive(handle, static_cast<int>(left))) continue;
     ByteString chunk;
     WideText message;
@@ -95,6 +101,8 @@ PortFinding SearchPort(const WideText& port, const std::vector<int>& rates,
 
 ProbeResult ProbeDisplay(const WideText& port, int baud_rate) {
   ProbePort probe;
+  TraceLineNote(u"Detect: probing " + port + u" at " + Utf8ToWide(std::to_string(baud_rate)) +
+                u" baud");
   if (CommOpen(probe.handle(), port, baud_rate) != kCommOpened) return {OutcomeOfFailedOpen(), {}};
   WideText message;
   if (!CommWrite(probe.handle(), ModelQueryCommand, message)) return {ProbeOutcome::kNoAnswer, {}};

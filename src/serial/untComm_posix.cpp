@@ -27,6 +27,7 @@
 
 #include "serial/PortArrivals.h"
 #include "serial/PortDirectory.h"
+#include "serial/PortTrace.h"
 #include "serial/TermiosRates.h"
 #include "serial/untComm.h"
 #include "support/DebugTrace.h"
@@ -233,12 +234,14 @@ uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
   tcflush(fd.get(), TCIFLUSH);
   last_open_errno = 0;
   handle = ToHandle(fd.release());
+  TracePortOpened(handle, port_name, baud_rate);
   return kCommOpened;
 }
 
 void CommClose(PortHandle handle) {
   if (handle == 0) return;
   ReleaseHeldTraceLines();  // the port's bytes end here: nothing more will complete a secret
+  TracePortClosed(handle);
   const int fd = ToFd(handle);
   // The exclusive mode outlives this descriptor when another one keeps the device open (the
   // virtual display holds its pty side open), so it is ended before closing.
@@ -247,7 +250,9 @@ void CommClose(PortHandle handle) {
 }
 
 void CommSetBaudRate(PortHandle handle, int baud_rate) {
-  if (handle != 0) ApplyLineSettings(ToFd(handle), baud_rate);
+  if (handle == 0) return;
+  ApplyLineSettings(ToFd(handle), baud_rate);
+  TracePortRate(handle, baud_rate);
 }
 
 // A port is always a terminal (CommOpen refuses anything else), and a write to a terminal never

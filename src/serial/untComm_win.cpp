@@ -19,6 +19,7 @@
 
 #include "serial/CommWriteSeam_win.h"
 #include "serial/PortArrivals.h"
+#include "serial/PortTrace.h"
 #include "serial/untComm.h"
 #include "support/LineTrace.h"
 #include "support/clock.h"
@@ -198,17 +199,21 @@ uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
     SetCommTimeouts(port, &timeouts);
   }
   SetCommMask(port, EV_RXCHAR);
+  TracePortOpened(handle, port_name, baud_rate);
   return kCommOpened;
 }
 
 void CommClose(PortHandle handle) {
   if (handle == 0) return;
   ReleaseHeldTraceLines();  // the port's bytes end here: nothing more will complete a secret
+  TracePortClosed(handle);
   CloseHandle(ToNative(handle));
 }
 
 void CommSetBaudRate(PortHandle handle, int baud_rate) {
-  if (handle != 0) ApplyLineSettings(ToNative(handle), baud_rate);
+  if (handle == 0) return;
+  ApplyLineSettings(ToNative(handle), baud_rate);
+  TracePortRate(handle, baud_rate);
 }
 
 namespace {

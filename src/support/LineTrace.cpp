@@ -181,6 +181,18 @@ class TracePipeline {
     Submit(std::move(line));
   }
 
+  // A line for the sink alone: DebugTrace's outputs keep the protocol's own lines.
+  void Note(const std::string& utf8) {
+    Line line;
+    line.when = std::chrono::system_clock::now();
+    std::lock_guard lock(mutex_);
+    if (sink_ == nullptr) return;
+    line.for_sink = true;
+    line.for_debug = false;
+    line.text = MaskText(utf8, Secrets());
+    Submit(std::move(line));
+  }
+
   // From a port's close, which must not fail: a consumer's failure stays here.
   void Release() {
     std::lock_guard lock(mutex_);
@@ -379,6 +391,11 @@ void TraceLineWrite(bool ok, const ByteString& data, const WideText& message) {
 void TraceProtocolText(const WideText& line) {
   if (line.empty()) return;
   Pipeline().Text(WideToUtf8(line));
+}
+
+void TraceLineNote(const WideText& line) {
+  if (line.empty() || !LineTraceAttached()) return;
+  Pipeline().Note(WideToUtf8(line));
 }
 
 void TraceProtocolFrame(TraceDirection direction, const std::string& arrow,

@@ -57,6 +57,9 @@ void TraceProtocolText(const WideText& line);
 enum class TraceDirection { kSent, kReceived };
 void TraceProtocolFrame(TraceDirection direction, const std::string& arrow,
                         const ByteString& bytes);
+// A line of context for the sink alone (a port opened at a rate, a wait that ended without an
+// answer), masked as text; DebugTrace's outputs do not get it.
+void TraceLineNote(const WideText& line);
 // Lets the lines held back go now: the port closed, so no more of their streams will come.
 void ReleaseHeldTraceLines();
 

@@ -1,12 +1,16 @@
 #include "window/LineTracePane.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "support/PrivateFile.h"
 #include "support/untUtils.h"
@@ -25,7 +29,7 @@ const QKeySequence kToggleKeys(Qt::CTRL | Qt::Key_T);
 }  // namespace
 
 LineTracePane::LineTracePane(FileDialogs& dialogs, QWidget& owner, const LanguageSwitch& language)
-    : QWidget(&owner, Qt::Tool), dialogs_(dialogs) {
+    : QWidget(&owner, Qt::Tool), dialogs_(dialogs), owner_(owner) {
   setObjectName(QStringLiteral("pnl_LineTrace"));
   resize(760, 420);
   lines_ = Named<QPlainTextEdit>("mem_LineTrace", this);
@@ -62,9 +66,38 @@ void LineTracePane::ApplyInterfaceLanguage() {
   setWindowTitle(InterfaceText("txt_LineTraceTitle"));
 }
 
+void LineTracePane::setVisible(bool visible) {
+  if (visible && !placed_) {
+    PlaceBesideOwner();
+    placed_ = true;  // after that, it stays where the operator puts it
+  }
+  QWidget::setVisible(visible);
+}
+
 void LineTracePane::showEvent(QShowEvent* event) {
+  // Each stretch of tracing starts with when and by which program.
+  Append(QStringLiteral("%1 v%2 line trace, %3")
+             .arg(QString::fromUtf16(kApplicationTitle),
+                  ToQ(FileVersionText(QCoreApplication::applicationFilePath().toStdString())),
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
   AttachLineTraceSink(this);
   QWidget::showEvent(event);
+}
+
+// To the right of the main window where the screen has room, else to its left, else over its
+// right part; never beyond the screen's work area.
+void LineTracePane::PlaceBesideOwner() {
+  const QScreen* shown_on = owner_.screen();
+  if (shown_on == nullptr) return;
+  const QRect room = shown_on->availableGeometry();
+  const QRect main = owner_.frameGeometry();
+  const QSize outer = size() + (frameGeometry().size() - geometry().size());
+  int left = main.right() + 1;
+  if (left + outer.width() > room.right() + 1) left = main.left() - outer.width();
+  if (left < room.left()) left = room.right() + 1 - outer.width();
+  const int top =
+      std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
+  move(std::max(left, room.left()), top);
 }
 
 void LineTracePane::hideEvent(QHideEvent* event) {

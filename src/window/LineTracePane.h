@@ -1,7 +1,8 @@
 #pragma once
 // The line trace pane: a window of its own beside the main window, hidden until the operator asks
 // for it (Ctrl+T, or the program's --trace switch), listing every exchange on the serial line and
-// the framed protocol's trace lines (support/LineTrace.h), with Save (a text file) and Clear.
+// the framed protocol's trace lines (support/LineTrace.h), with Save (a text file) and Clear. Each
+// showing starts with a header line (the program, its version, the date and time).
 //
 // It is the trace's sink only while it is shown: hidden, nothing is traced and nothing is kept.
 // Lines from other threads (a download's receive thread) are handed to the window's thread.
@@ -38,6 +39,8 @@ class LineTracePane final : public QWidget, public LineTraceSink {
   void ApplyInterfaceLanguage();
 
   void OnLineTrace(const LineTraceEntry& entry) override;
+  // The first showing places the pane beside the main window.
+  void setVisible(bool visible) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -45,8 +48,11 @@ class LineTracePane final : public QWidget, public LineTraceSink {
 
  private:
   void Append(const QString& line);
+  void PlaceBesideOwner();
 
   FileDialogs& dialogs_;
+  QWidget& owner_;
+  bool placed_ = false;
   QPlainTextEdit* lines_;
   QPushButton* save_;
   QPushButton* clear_;

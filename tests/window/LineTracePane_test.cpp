@@ -2,8 +2,10 @@
 // it lists what went out and came in, and its saved file holds a welcome Setting's bytes and never
 // a secret of the settings.
 
+#include <QDate>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include "support/LineTrace.h"
 #include "support/VistrelConfig.h"
 #include "window/LineTracePane.h"
+#include "window/PortDetection.h"
 
 namespace vistrel::testing {
 
@@ -89,6 +92,56 @@ class LineTracePaneTest : public QObject {
     QTest::keyClick(&pane, Qt::Key_T, Qt::ControlModifier);  // Ctrl+T there hides it again
     QVERIFY(!pane.isVisible());
     QVERIFY(!LineTraceAttached());
+  }
+
+  // Shown, the pane opens beside the main window and its trace starts with the program, its
+  // version and the date; a command's bytes come between the lines of its port's opening (name
+  // and rate) and closing, and Detect's probes name their port and rate.
+  void traceSaysWhenAndWhere() {
+    LineTracePane& pane = window_->TracePane();
+    pane.show();
+    QVERIFY(!pane.frameGeometry().intersects(window_->frameGeometry()));
+    const QStringList header = pane.Text().split(QLatin1Char('\n'));
+    QCOMPARE(header.size(), 1);
+    QVERIFY2(header[0].startsWith(QStringLiteral("Vistrel v" VISTREL_VERSION_TEXT " line trace, ") +
+                                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))),
+             qPrintable(header[0]));
+
+    const QString name = QString::fromStdString((*display_)->Name());
+    Click(Find<QPushButton>(window_, "btn_RestartDisplay"));
+    QTRY_VERIFY_WITH_TIMEOUT(pane.Text().contains(QStringLiteral("port %1 closed").arg(name)),
+                             3000);
+    const QString text = pane.Text();
+    const qsizetype opened = text.indexOf(QStringLiteral("port %1 opened at 9600 baud").arg(name));
+    const qsizetype sent = text.indexOf(QStringLiteral(" --> 02 1D AA 55"));
+    const qsizetype closed = text.indexOf(QStringLiteral("port %1 closed").arg(name));
+    QVERIFY2(opened > 0 && opened < sent && sent < closed, qPrintable(text));
+
+    QSignalSpy finished(&window_->Detection(), &PortDetection::Finished);
+    Click(window_->Detection().DetectButton());
+    QVERIFY(finished.wait(15000));
+    QVERIFY2(pane.Text().contains(QStringLiteral("Detect: probing %1 at ").arg(name)),
+             qPrintable(pane.Text()));
+    pane.hide();
+  }
+
+  // A wait that ends without an answer says so: the handshake with a display that answers nothing.
+  void aWaitWithoutAnAnswerIsTraced() {
+    vdisplay::VirtualDisplayOptions options;
+    options.faults.silent = true;
+    auto silent = std::make_unique<TestDisplay>(options);
+    QVERIFY2(silent->started(), silent->error().c_str());
+    window_ = MakeWindow(dialogs_);  // one that lists the silent display's port
+    QVERIFY(window_->SelectPort(QString::fromStdString((*silent)->Name())));
+    LineTracePane& pane = window_->TracePane();
+    pane.show();
+    Click(Find<QPushButton>(window_, "btn_commandSet"));
+    QVERIFY(!presenter_.boxes.empty());
+    QVERIFY2(pane.Text().contains(QStringLiteral("wait ended without an answer")),
+             qPrintable(pane.Text()));
+    pane.hide();
+    window_.reset();
+    CloseCommandPort();
   }
 
   // A save is a save once its bytes are on the disk: a full disk (or a link at the name) is an
