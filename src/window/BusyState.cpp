@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <exception>
 
-#include "window/EnterClicksButtons.h"
 #include "window/WindowDialogs.h"
 
 namespace vistrel {
@@ -107,7 +106,7 @@ bool BusyState::eventFilter(QObject* watched, QEvent* event) {
       return !static_cast<const QWidget*>(watched)->isEnabled();
     case QEvent::KeyPress:
       if (IsModifierOnly(*static_cast<const QKeyEvent*>(event))) break;
-      if (KeyArrivesAsABoxCloses()) return true;  // meant for the box: not an input to refuse
+      if (meant_for_box_ && meant_for_box_()) return true;  // not an input to refuse
       Refuse(CaptionOf(watched));
       return true;
     case QEvent::KeyRelease:

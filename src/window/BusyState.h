@@ -46,6 +46,11 @@ class BusyState final : public QObject {
   void SetRefusalReport(std::function<void(const QStringList&)> report) {
     report_ = std::move(report);
   }
+  // Tells whether a key press now was meant for a message box that has just closed: such a key is
+  // dropped, neither delivered nor refused (EnterClicksButtons keeps the time).
+  void SetKeyForAClosedBox(std::function<bool()> meant_for_box) {
+    meant_for_box_ = std::move(meant_for_box);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +79,7 @@ class BusyState final : public QObject {
   ModalPause pause_{*this};
   QStringList refused_;
   std::function<void(const QStringList&)> report_;
+  std::function<bool()> meant_for_box_;
 };
 
 // Busy for the lifetime of the scope.

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -35,16 +34,10 @@ bool IsModifierOnly(const QKeyEvent& key) {
   }
 }
 
-// When the last modal box over the window closed; invalid until one has.
-QElapsedTimer& SinceBoxClosed() {
-  static QElapsedTimer since;
-  return since;
-}
-
 }  // namespace
 
-bool KeyArrivesAsABoxCloses() {
-  return SinceBoxClosed().isValid() && !SinceBoxClosed().hasExpired(kAfterBoxMs);
+bool EnterClicksButtons::KeyArrivesAsABoxCloses() const {
+  return since_box_closed_.isValid() && !since_box_closed_.hasExpired(kAfterBoxMs);
 }
 
 EnterClicksButtons::EnterClicksButtons(QWidget& window) : QObject(&window), window_(window) {
@@ -66,7 +59,7 @@ bool EnterClicksButtons::IsOfTheWindow(const QWidget* widget) const {
 bool EnterClicksButtons::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Hide) {
     const auto* dialog = qobject_cast<const QDialog*>(watched);
-    if (dialog != nullptr && dialog->isModal()) SinceBoxClosed().start();
+    if (dialog != nullptr && dialog->isModal()) since_box_closed_.start();
     return QObject::eventFilter(watched, event);
   }
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);

@@ -5,15 +5,12 @@
 // the box pressed twice, a key bouncing) never reaches the button behind the box: for a moment
 // after a box closes, key presses on the window's buttons are dropped.
 
+#include <QElapsedTimer>
 #include <QObject>
 
 class QWidget;
 
 namespace vistrel {
-
-// True for a moment after a modal box over the window closed: a key press now was meant for the
-// box and is dropped, neither delivered nor refused.
-bool KeyArrivesAsABoxCloses();
 
 class EnterClicksButtons final : public QObject {
   Q_OBJECT
@@ -24,6 +21,10 @@ class EnterClicksButtons final : public QObject {
   explicit EnterClicksButtons(QWidget& window);
   ~EnterClicksButtons() override;
 
+  // True for a moment after a modal box over the window closed: a key press now was meant for the
+  // box and is dropped, neither delivered nor refused.
+  bool KeyArrivesAsABoxCloses() const;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -31,6 +32,7 @@ class EnterClicksButtons final : public QObject {
   bool IsOfTheWindow(const QWidget* widget) const;
 
   QWidget& window_;
+  QElapsedTimer since_box_closed_;  // invalid until a box has closed
 };
 
 }  // namespace vistrel

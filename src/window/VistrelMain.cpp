@@ -75,7 +75,8 @@ TfrmVistrelMain::TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent)
       this);
   ConnectPages();
   FormCreate();
-  new EnterClicksButtons(*this);
+  const auto* keys = new EnterClicksButtons(*this);
+  busy_->SetKeyForAClosedBox([keys] { return keys->KeyArrivesAsABoxCloses(); });
   SetTabOrder();
   FitToScreen();
 }
