@@ -8,23 +8,11 @@
 #include <QWidget>
 #include <exception>
 
+#include "window/EnterClicksButtons.h"
 #include "window/WindowDialogs.h"
 
 namespace vistrel {
 namespace {
-
-bool IsModifierOnly(const QKeyEvent& key) {
-  switch (key.key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-    case Qt::Key_AltGr:
-      return true;
-    default:
-      return false;
-  }
-}
 
 QString CaptionOf(const QObject* object) {
   const auto* button = qobject_cast<const QAbstractButton*>(object);

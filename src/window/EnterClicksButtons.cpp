@@ -21,6 +21,8 @@ bool IsEnter(const QKeyEvent& key) {
   return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && others == Qt::NoModifier;
 }
 
+}  // namespace
+
 bool IsModifierOnly(const QKeyEvent& key) {
   switch (key.key()) {
     case Qt::Key_Shift:
@@ -33,8 +35,6 @@ bool IsModifierOnly(const QKeyEvent& key) {
       return false;
   }
 }
-
-}  // namespace
 
 bool EnterClicksButtons::KeyArrivesAsABoxCloses() const {
   return since_box_closed_.isValid() && !since_box_closed_.hasExpired(kAfterBoxMs);

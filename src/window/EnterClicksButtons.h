@@ -8,9 +8,13 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+class QKeyEvent;
 class QWidget;
 
 namespace vistrel {
+
+// A press of Shift, Control, Alt, AltGr or Meta alone: never an input to click, drop or refuse.
+bool IsModifierOnly(const QKeyEvent& key);
 
 class EnterClicksButtons final : public QObject {
   Q_OBJECT
