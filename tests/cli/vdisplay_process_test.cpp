@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -242,6 +243,45 @@ TEST(DisplayProcessTest, ARateTheLineDoesNotTakeIsAUsageError) {
   ASSERT_NE(status, -1);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
   EXPECT_THAT(display.FirstLine(), ::testing::HasSubstr("does not take 12345 baud"));
+}
+
+// --log FILE: every command received, one a line with its bytes in hex, in the order they came;
+// bytes the display could not place are there too, under what became of them.
+TEST(DisplayProcessTest, TheByteLogHoldsEveryCommandWithItsBytes) {
+  const fs::path log = fs::path(testing::PrivateRuntimeDir()) / "bytes.log";
+  DisplayProcess display({"--name", testing::UniqueDisplayName("LOG"), "--log", log.string()});
+  const std::string pty = display.PtyPath();
+  ASSERT_FALSE(pty.empty()) << display.FirstLine();
+  const int line = open(pty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(line, 0) << pty;
+  termios settings{};
+  ASSERT_EQ(tcgetattr(line, &settings), 0);
+  cfmakeraw(&settings);
+  cfsetspeed(&settings, B9600);
+  ASSERT_EQ(tcsetattr(line, TCSANOW, &settings), 0);
+  const std::string bytes = "\x1F\x58\x02\x0C\x07";
+  ASSERT_EQ(write(line, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  std::this_thread::sleep_for(milliseconds(300));  // taken off the line before the end
+  display.Signal(SIGTERM);
+  ASSERT_NE(display.WaitForEnd(), -1);
+  close(line);
+
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string text; std::getline(in, text);) lines.push_back(text);
+  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+  EXPECT_THAT(lines[0], ::testing::EndsWith("\t1F5802"));
+  EXPECT_EQ(lines[1], "ClearDisplay\t0C");
+  EXPECT_EQ(lines[2], "unknown\t07");
+}
+
+TEST(DisplayProcessTest, AByteLogThatCannotBeWrittenStopsTheStart) {
+  DisplayProcess display(
+      {"--name", testing::UniqueDisplayName("LOG"), "--log", "/nonexistent-folder/bytes.log"});
+  const int status = display.WaitForEnd();
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_THAT(display.FirstLine(), ::testing::HasSubstr("cannot write the byte log"));
 }
 
 }  // namespace

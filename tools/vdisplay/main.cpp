@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteLogFile.h"
 #include "FaultOptions.h"
 #include "FontImage.h"
 #include "ProtocolHandlers.h"
@@ -36,7 +37,8 @@ void OnStopSignal(int) { stop_requested = 1; }
 
 constexpr const char* kUsage =
     "usage: vistrel-vdisplay [--name NAME] [--baud RATE] [--model MODEL] [--flash-write-ms MS]\n"
-    "                        [--state FILE] [--quiet] [--dump-fonts DIR] [FAULT...]\n"
+    "                        [--state FILE] [--log FILE] [--quiet] [--dump-fonts DIR]\n"
+    "                        [FAULT...]\n"
     "       vistrel-vdisplay --print-state FILE\n"
     "Plays a serial customer display on a pseudo-terminal, advertised under its name, and shows\n"
     "its two rows whenever they change, with what it keeps under them: rate, command mode,\n"
@@ -54,6 +56,8 @@ constexpr const char* kUsage =
     "  --state FILE                 keep the settings and flash rows in FILE (JSON), written as\n"
     "                               they change and read at start, a power-on with them;\n"
     "                               without it they last for the run\n"
+    "  --log FILE                   write every command received into FILE as it comes,\n"
+    "                               one a line: its name, a tab, its bytes in hex\n"
     "  --quiet                      show the two rows only, without the status view\n"
     "  --print-state FILE           print the state kept in FILE and exit\n"
     "  --dump-fonts DIR             after each completed download, write every font held in\n"
@@ -87,9 +91,17 @@ bool ParseRate(const std::string& text, int& rate, std::string& problem) {
   return false;
 }
 
+// What the program does beside playing the display: where it writes fonts and the byte log, and
+// how much it shows.
+struct OutputOptions {
+  std::string dump_dir;
+  std::string log_path;
+  bool quiet = false;
+};
+
 // The options; false (with a reason) on a usage error.
 bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& options,
-                  std::string& dump_dir, bool& quiet, std::string& problem) {
+                  OutputOptions& output, std::string& problem) {
   using vistrel::vdisplay::FaultParse;
   size_t i = 0;
   while (i < args.size()) {
@@ -103,7 +115,7 @@ bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& o
     }
     const std::string& arg = args[i];
     if (arg == "--quiet") {
-      quiet = true;
+      output.quiet = true;
       ++i;
       continue;
     }
@@ -119,11 +131,13 @@ bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& o
         return problem = "bad flash write time " + value, false;
       }
     } else if (arg == "--dump-fonts") {
-      dump_dir = value;
+      output.dump_dir = value;
     } else if (arg == "--model") {
       options.model = value;
     } else if (arg == "--state") {
       options.state_file = value;
+    } else if (arg == "--log") {
+      output.log_path = value;
     } else {
       return problem = "unknown option " + arg, false;
     }
@@ -189,10 +203,9 @@ int main(int argc, char** argv) {
     return PrintState(args[1]);
   }
   VirtualDisplayOptions options;
-  std::string dump_dir;
-  bool quiet = false;
+  OutputOptions output;
   std::string problem;
-  if (!ParseOptions(args, options, dump_dir, quiet, problem)) {
+  if (!ParseOptions(args, options, output, problem)) {
     std::cerr << problem << "\n" << Usage();
     return 2;
   }
@@ -200,6 +213,11 @@ int main(int argc, char** argv) {
   vistrel::vdisplay::AddProtocolHandlers(display, options);
   std::string error;
   InstallStopHandlers();
+  vistrel::vdisplay::ByteLogFile byte_log;
+  if (!output.log_path.empty() && !byte_log.Open(output.log_path, error)) {
+    std::cerr << "vistrel-vdisplay: " << error << "\n";
+    return 1;
+  }
   if (!display.Start(error)) {
     std::cerr << "vistrel-vdisplay: " << error << "\n";
     return 1;
@@ -213,7 +231,7 @@ int main(int argc, char** argv) {
     vistrel::vdisplay::DisplayState screen = state;
     if (!on_terminal && screen.welcome_shown) vistrel::vdisplay::PowerOn(screen);
     const std::string rows = vistrel::vdisplay::RenderScreen(screen);
-    return quiet ? rows : rows + vistrel::vdisplay::RenderStatus(state);
+    return output.quiet ? rows : rows + vistrel::vdisplay::RenderStatus(state);
   };
   std::string shown = view_of(display.State());
   int lines_shown = 0;
@@ -222,17 +240,20 @@ int main(int argc, char** argv) {
   while (stop_requested == 0) {
     display.WaitFor(
         [&](const auto& state) {
-          return view_of(state) != shown || state.downloads_completed != downloads;
+          return view_of(state) != shown || state.downloads_completed != downloads ||
+                 (byte_log.IsOpen() && state.log.size() != byte_log.Written());
         },
         std::chrono::milliseconds(200));
     const auto state = display.State();
+    byte_log.WriteNew(state.log);
     const std::string now = view_of(state);
     if (now != shown) Draw(shown = now, lines_shown);
     if (state.downloads_completed != downloads) {
       downloads = state.downloads_completed;
-      if (!dump_dir.empty()) DumpFonts(state, dump_dir);
+      if (!output.dump_dir.empty()) DumpFonts(state, output.dump_dir);
     }
   }
+  byte_log.WriteNew(display.State().log);
   display.Stop();
   return 0;
 }
