@@ -48,6 +48,13 @@ if [ "${1:-}" = windows ]; then
   install_windows_packages
   exit 0
 fi
+# Qt for Windows, built from Debian's source package (scripts/build-qt-windows.sh): the host's Qt
+# tools (moc, uic, rcc), its catalogues, and what fetching and unpacking the source needs.
+if [ "${1:-}" = qt-windows ]; then
+  install_missing qt6-base-dev qt6-base-dev-tools qt6-translations-l10n debian-archive-keyring \
+    xz-utils patch perl ninja-build cmake
+  exit 0
+fi
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
