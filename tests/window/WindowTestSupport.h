@@ -90,8 +90,8 @@ inline constexpr int kChinese = 2052;
 
 // The system language the window reads at creation comes from the locale variables.
 inline void UseSystemLocale(const char* locale) {
-  unsetenv("LC_ALL");
-  setenv("LC_MESSAGES", locale, 1);
+  qunsetenv("LC_ALL");
+  qputenv("LC_MESSAGES", locale);
 }
 
 inline void UseSystemLanguage(int language_id) {
@@ -137,21 +137,21 @@ inline void ChooseText(QComboBox* list, const QString& text) {
 inline std::string UseFullHdOffscreenScreen() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (platform == nullptr || std::string(platform) != "offscreen") return {};
+  // In the working folder, named without a folder: the platform's options are split at colons,
+  // which would cut a Windows path after its drive letter.
   const std::string path =
-      (std::filesystem::temp_directory_path() /
-       ("vistrel-offscreen-" + std::to_string(QCoreApplication::applicationPid()) + ".json"))
-          .string();
+      "vistrel-offscreen-" + std::to_string(QCoreApplication::applicationPid()) + ".json";
   std::ofstream(path) << R"({"screens": [{"name": "Screen1", "x": 0, "y": 0, "width": 1920, )"
                          R"("height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).c_str(), 1);
+  qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString("offscreen:configfile=" + path));
   return path;
 }
 
 // Runs the test class inside the program's application object.
 template <typename TestClass>
 int RunWindowTests(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("VISTREL_ANSI_CODEPAGE", "1252", 1);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("VISTREL_ANSI_CODEPAGE", "1252");
   const std::string screen_config = UseFullHdOffscreenScreen();
   VistrelApplication app(argc, argv);
   if (!screen_config.empty()) std::filesystem::remove(screen_config);
