@@ -1,6 +1,6 @@
 # The two set-up commands: `make test` and `make demo`. Both install what is missing first.
 .PHONY: deps test test-slow test-tsan build release demo bench fuzz format format-check screenshots clean test-windows \
-        package test-package package-windows
+        package test-package package-windows screenshots-windows qt-windows
 
 JOBS ?= $(shell nproc)
 
@@ -39,9 +39,19 @@ demo: release
 screenshots: release
 	bash scripts/screenshots.sh build/release
 
-# The Windows build (mingw-w64) and its tests under Wine; see scripts/test-windows.sh.
+# Qt for Windows, cross-built from Debian's qt6-base source into a cache outside the build tree
+# (about half an hour the first time); the Windows targets below build it when it is missing.
+qt-windows: deps
+	JOBS=$(JOBS) bash scripts/build-qt-windows.sh
+
+# The Windows build (mingw-w64), the window included, and its tests under Wine; see
+# scripts/test-windows.sh.
 test-windows:
 	JOBS=$(JOBS) bash scripts/test-windows.sh
+
+# Pictures of the Windows window under Wine on Xvfb, both languages: build/screenshots-windows/.
+screenshots-windows:
+	JOBS=$(JOBS) bash scripts/screenshots-windows.sh
 
 # The Debian package build/release/vistrel_<version>_<arch>.deb (cmake/Packaging.cmake), from the
 # release build: only what the package installs is built here, and `make release` builds the rest
@@ -57,7 +67,8 @@ package: deps
 test-package: package
 	bash scripts/test-package.sh build/release
 
-# The zip of the Windows vistrel-cli.exe with its README; see scripts/package-windows.sh.
+# The zip of the Windows programs (the window with its Qt, vistrel-cli.exe), checked in a clean
+# Wine prefix; see scripts/package-windows.sh.
 package-windows:
 	JOBS=$(JOBS) bash scripts/package-windows.sh
 

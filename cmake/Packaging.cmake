@@ -4,7 +4,8 @@
 #            once installed), the documentation and the licences, a desktop entry with its icon
 #            and AppStream metainfo, and manual pages; CPack's DEB generator makes
 #            vistrel_<version>_<arch>.deb (`make package`).
-#   Windows: vistrel-cli.exe with its vistrel.ini, the README and the licences in a zip
+#   Windows: vistrel.exe with Qt's libraries, plugins and Chinese catalogue beside it,
+#            vistrel-cli.exe, their vistrel.ini, the README and the licences in a zip
 #            (`make package-windows`).
 # The version is the project version, the one `--version` and the Windows version resource show.
 # The files the package adds are in packaging/linux.
@@ -33,8 +34,13 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
-  # The window is Linux-only for now: the zip holds the command-line tool, the settings file it
-  # reads beside itself, and the notices of what the program carries (the mingw-w64 runtime too).
+  # The zip holds the window with the Qt it runs on, the command-line tool, the settings file both
+  # read beside themselves, and the notices of what the programs carry (Qt and the mingw-w64
+  # runtime too).
+  if(TARGET vistrel)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsQtDeployment.cmake)
+    vistrel_install_window_with_qt(${VISTREL_QT_WINDOWS})
+  endif()
   install(TARGETS vistrel-cli RUNTIME DESTINATION .)
   install(FILES ${vistrel_root}/config/vistrel.ini ${vistrel_root}/README.md DESTINATION .)
   install(FILES ${vistrel_packaging}/copyright DESTINATION . RENAME COPYRIGHT.txt)
@@ -42,7 +48,7 @@ if(WIN32)
   install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION .
           RENAME LICENSE-mingw-w64.txt)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME vistrel-cli_${PROJECT_VERSION}_windows-x64)
+  set(CPACK_PACKAGE_FILE_NAME vistrel_${PROJECT_VERSION}_windows-x64)
   include(CPack)
   return()
 endif()

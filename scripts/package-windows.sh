@@ -1,52 +1,65 @@
 #!/usr/bin/env bash
-# `make package-windows`: the zip of the Windows command-line tool,
-# build/windows-package/vistrel-cli_<version>_windows-x64.zip: vistrel-cli.exe (an optimised
-# mingw-w64 build), the vistrel.ini it reads beside itself, the README and the licences. The
-# window is Linux-only for now. The built-in fonts are drawn by fontgen of the release build
-# (build/release). Under Wine, the zipped program then has to tell its version.
-# JOBS sets the build parallelism (default 2).
+# `make package-windows`: the zip of Vistrel for Windows,
+# build/windows-package/vistrel_<version>_windows-x64.zip: vistrel.exe (the window) with the Qt
+# libraries, plugins and Chinese catalogue it loads beside it, vistrel-cli.exe, the vistrel.ini
+# both read beside themselves, the README and the licences (optimised mingw-w64 builds; Qt from
+# scripts/build-qt-windows.sh). The built-in fonts are drawn by fontgen of the release build
+# (build/release).
+#
+# The zip is then checked as a user would meet it: unpacked into a clean Wine prefix, the
+# command-line tool tells its version, and the window (Qt's windows platform on Xvfb) starts,
+# finds a virtual display on COM5 and saves a picture of every page in both languages
+# (build/windows-package/pictures/).
+# JOBS sets the build parallelism (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-jobs=${JOBS:-2}
+jobs=${JOBS:-$(nproc)}
 
 bash scripts/install-deps.sh
 bash scripts/install-deps.sh windows
+qt_windows=$(bash scripts/build-qt-windows.sh)
 
-echo "== fontgen for the build machine"
+echo "== fontgen and the virtual display for the build machine"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target fontgen
+cmake --build --preset release -j "$jobs" --target fontgen vistrel-vdisplay
 
 out=$root/build/windows-package
 echo "== Windows build"
 cmake -S tests/windows -B "$out" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DVISTREL_PACKAGE=ON \
+  -DCMAKE_BUILD_TYPE=Release -DVISTREL_PACKAGE=ON -DVISTREL_QT_WINDOWS="$qt_windows" \
   -DVISTREL_HOST_FONTGEN="$root/build/release/tools/fontgen/fontgen" >/dev/null
-cmake --build "$out" -j "$jobs" --target vistrel-cli
+cmake --build "$out" -j "$jobs" --target vistrel-cli vistrel
+rm -f "$out"/vistrel*_windows-x64.zip
 (cd "$out" && cpack --config CPackConfig.cmake)
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
-zip=$out/vistrel-cli_${version}_windows-x64.zip
-echo "== $zip"
+zip=$out/vistrel_${version}_windows-x64.zip
+echo "== $zip ($(du -k "$zip" | cut -f1) KiB)"
 cmake -E tar tf "$zip"
 check=$out/check
 rm -rf "$check"
 mkdir -p "$check"
 (cd "$check" && cmake -E tar xf "$zip")
-exe=$(find "$check" -name vistrel-cli.exe)
-for file in vistrel.ini README.md COPYRIGHT.txt; do
-  [ -f "$(dirname "$exe")/$file" ] || { echo "package-windows: $file is not beside the program" >&2; exit 1; }
+exe=$(find "$check" -name vistrel.exe)
+[ -n "$exe" ] || { echo "package-windows: no vistrel.exe in the zip" >&2; exit 1; }
+top=$(dirname "$exe")
+for file in vistrel-cli.exe vistrel.ini README.md COPYRIGHT.txt Qt6Core.dll Qt6Gui.dll \
+  Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qjpeg.dll \
+  translations/qtbase_zh_CN.qm QT-NOTICE.txt LICENSE-LGPL-3.0.txt; do
+  [ -f "$top/$file" ] || { echo "package-windows: $file is not beside the program" >&2; exit 1; }
 done
 
-export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  timeout 300 wineboot --init >/dev/null 2>&1 || true
-  timeout 60 wineserver -w
-fi
-said=$(timeout 120 wine "$exe" --version | tr -d '\r')
+# A clean prefix: nothing of an earlier run, no Qt but the zip's.
+source scripts/lib/wine.sh
+rm -rf "$out/wineprefix"
+use_wine_prefix "$out/wineprefix"
+said=$(env -u DISPLAY timeout 120 wine "$top/vistrel-cli.exe" --version | tr -d '\r')
 wineserver -k 2>/dev/null || true
-rm -rf "$check"
 [ "$said" = "vistrel-cli $version" ] ||
   { echo "package-windows: the zipped program says \"$said\", not vistrel-cli $version" >&2; exit 1; }
-echo "package-windows: $zip ($said)"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/lib/windows-window-pictures.sh \
+  "$top/vistrel.exe" "$out/pictures" "$out/wineprefix" \
+  "$root/build/release/tools/vdisplay/vistrel-vdisplay"
+rm -rf "$check"
+echo "package-windows: $zip ($said; the window took its pictures)"
