@@ -121,9 +121,6 @@ cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$prefix.partial/translations/"
 # The runtime of the mingw-w64 compiler that the Qt libraries link to.
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
   found=$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")
-  [ -f "$found" ] || found=$(find /usr/lib/gcc/x86_64-w64-mingw32 /usr/x86_64-w64-mingw32/lib \
-    -name "$dll" -path '*posix*' -print -quit 2>/dev/null || true)
-  [ -f "$found" ] || found=$(find /usr/x86_64-w64-mingw32/lib -name "$dll" -print -quit)
   [ -f "$found" ] || { say "no $dll of the mingw-w64 compiler"; exit 1; }
   cp "$found" "$prefix.partial/bin/"
 done

@@ -45,8 +45,6 @@ constexpr int kJobEndMs = 60000;
 constexpr int kRowCP850 = 5;
 constexpr int kRowPicture1 = 79;
 
-int NumberFromEnvironment(const char* name) { return qEnvironmentVariableIntValue(name); }
-
 QString TestPort() { return qEnvironmentVariable("VISTREL_WINDOWS_TEST_PORT"); }
 
 // The display's byte log: the lines written since the test's mark.
@@ -133,7 +131,7 @@ class WindowOnWindowsTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(files_.isValid());
-    language_ = NumberFromEnvironment("VISTREL_EXPECT_LANGUAGE_ID");
+    language_ = qEnvironmentVariableIntValue("VISTREL_EXPECT_LANGUAGE_ID");
     QVERIFY2(language_ != 0, "VISTREL_EXPECT_LANGUAGE_ID names the language Wine starts in");
   }
   void init() {
