@@ -40,10 +40,11 @@ WideText DefaultSettingsJson() { return WideText(kDefaultSettings); }
 
 uint8_t BrightnessLevelForBackLight(uint8_t back_light) {
   switch (back_light) {
+    // 3 is what "100%" is saved as: a saved brightness loads as it was saved.
     case 1:
     case 2:
-      return 4;  // 100 %
     case 3:
+      return 4;  // 100 %
     case 4:
       return 3;  // 60 %
     case 5:
@@ -64,7 +65,7 @@ uint8_t BackLightForBrightnessLevel(uint8_t level) {
     case 3:
       return 4;
     case 4:
-      return 3;  // reads back as level 3: the two directions are not inverses
+      return 3;
     default:
       return 0;
   }

@@ -110,7 +110,8 @@ bool WriteSettingsFile(const std::string& path, const TDisplayInfo& record, int 
                        WideText& error);
 
 // Brightness mappings: back_light read from JSON to the level 1..4, and a level 1..4 to the
-// back_light stored (0 when the level is not 1..4: the caller keeps the old value).
+// back_light stored (0 when the level is not 1..4: the caller keeps the old value). Each level
+// reads back from the back_light stored for it, so a saved brightness loads as it was saved.
 uint8_t BrightnessLevelForBackLight(uint8_t back_light);
 uint8_t BackLightForBrightnessLevel(uint8_t level);
 

@@ -110,7 +110,7 @@ TEST_P(BrightnessFromBackLightTest, MapsToLevel) {
 
 INSTANTIATE_TEST_SUITE_P(AllCodes, BrightnessFromBackLightTest,
                          testing::Values(BackLightCase{1, 4}, BackLightCase{2, 4},
-                                         BackLightCase{3, 3}, BackLightCase{4, 3},
+                                         BackLightCase{3, 4}, BackLightCase{4, 3},
                                          BackLightCase{5, 2}, BackLightCase{6, 1},
                                          BackLightCase{0, 3}, BackLightCase{7, 3},
                                          BackLightCase{255, 3}));
@@ -124,10 +124,10 @@ TEST(BrightnessTest, LevelToBackLight) {
   EXPECT_EQ(BackLightForBrightnessLevel(5), 0);
 }
 
-TEST(BrightnessTest, OnlyFullBrightnessDoesNotSurviveTheRoundTrip) {
+// A settings file keeps the brightness it was saved with, 100 % (stored as 3) included.
+TEST(BrightnessTest, EveryLevelSurvivesTheRoundTrip) {
   for (uint8_t level = 1; level <= 4; ++level) {
-    const uint8_t back = BrightnessLevelForBackLight(BackLightForBrightnessLevel(level));
-    EXPECT_EQ(back, level == 4 ? 3 : level) << int{level};
+    EXPECT_EQ(BrightnessLevelForBackLight(BackLightForBrightnessLevel(level)), level) << int{level};
   }
 }
 

@@ -140,14 +140,36 @@ class SettingsFileTest : public QObject {
     QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_Down_InterChar")), QStringLiteral("Germany"));
     QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_Down_CodePage")), QStringLiteral("CP858"));
     QCOMPARE(Find<QComboBox>(window_, "cbb_CodePage")->currentText(), QStringLiteral("CP858"));
-    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_brightness")),
-             QStringLiteral("60%"));  // 100% is stored as 3
+    QCOMPARE(Selected(Find<RadioGroup>(window_, "rg_brightness")), QStringLiteral("100%"));
     QVERIFY(Find<QCheckBox>(window_, "chk_Scroll1")->isChecked());
     QVERIFY(!Find<QCheckBox>(window_, "chk_Scroll2")->isChecked());
     QCOMPARE(Find<QLineEdit>(window_, "edt_line1")->text(),
              QStringLiteral("Hello").leftJustified(20, ' '));
     QCOMPARE(Find<QLineEdit>(window_, "edt_line2")->text(),
              QStringLiteral("World").leftJustified(60, ' '));
+  }
+
+  // Save Setting and Load Setting give back each brightness, and Setting then sends its level.
+  void everyBrightnessSurvivesSaveAndLoad_data() {
+    QTest::addColumn<int>("index");
+    QTest::newRow("20%") << 0;
+    QTest::newRow("40%") << 1;
+    QTest::newRow("60%") << 2;
+    QTest::newRow("100%") << 3;
+  }
+  void everyBrightnessSurvivesSaveAndLoad() {
+    QFETCH(int, index);
+    Find<RadioGroup>(window_, "rg_brightness")->setItemIndex(index);
+    const QString saved = folder_.filePath("brightness.ini");
+    dialogs_.paths.push_back(saved.toStdString());
+    Click(Find<QPushButton>(window_, "btn_savesettings"));
+    Click(Find<QPushButton>(window_, "btn_Default"));
+    dialogs_.paths.push_back(saved.toStdString());
+    Click(Find<QPushButton>(window_, "btn_loadsettings"));
+    QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Load Settings Success!"));
+    QCOMPARE(Find<RadioGroup>(window_, "rg_brightness")->itemIndex(), index);
+    window_->Settings().DisplayInfoChange();
+    QCOMPARE(int{DisplayInfo.back_light_set}, index + 1);
   }
 
   void saveFixesTheExtension_data() {
@@ -304,7 +326,7 @@ class SettingsFileTest : public QObject {
     QTest::addColumn<QString>("item");
     QTest::newRow("1") << 1 << "100%";
     QTest::newRow("2") << 2 << "100%";
-    QTest::newRow("3") << 3 << "60%";
+    QTest::newRow("3") << 3 << "100%";  // what 100% is saved as
     QTest::newRow("4") << 4 << "60%";
     QTest::newRow("5") << 5 << "40%";
     QTest::newRow("6") << 6 << "20%";
