@@ -91,7 +91,7 @@ TEST_F(DisplayStateTest, ABaudRateSettingTakesEffectAtRestartDisplay) {
   Start();
   const CliRun set = Cli(9600, {"set-baud", "19200"});
   ASSERT_EQ(set.exit_code, 0) << set.err;
-  EXPECT_EQ(Display().State().power_on_baud_rate, 19200);
+  EXPECT_TRUE(WaitFor([](const DisplayState& s) { return s.power_on_baud_rate == 19200; }));
   const CliRun before = Cli(9600, {"handshake"});
   EXPECT_EQ(before.exit_code, 0) << "the rate waits for the restart: " << before.err;
 
@@ -189,7 +189,7 @@ TEST_F(DisplayStateTest, AStateFileKeepsTheSettingsAndTheFlashRowsOverARestart) 
 
 struct BadStateCase {
   const char* name;
-  const char* text;
+  std::string text;
   const char* complaint;
 };
 
@@ -198,7 +198,7 @@ void PrintTo(const BadStateCase& c, std::ostream* os) { *os << c.name; }
 class BadStateFileTest : public ::testing::TestWithParam<BadStateCase> {};
 
 // A state file the display cannot read keeps it from starting, with the file and the fault named;
-// the program says so and exits 1.
+// the program says so and exits 1, and --print-state says the same.
 TEST_P(BadStateFileTest, StopsTheDisplayFromStarting) {
   const BadStateCase& c = GetParam();
   testing::PrivateRuntimeDir();
@@ -221,6 +221,9 @@ TEST_P(BadStateFileTest, StopsTheDisplayFromStarting) {
                                 "timeout 10", kDisplayProgram);
   EXPECT_EQ(program.exit_code, 1);
   EXPECT_THAT(program.err, HasSubstr(c.complaint));
+  const CliRun printed = RunCli({"--print-state", path}, "", "timeout 10", kDisplayProgram);
+  EXPECT_EQ(printed.exit_code, 1);
+  EXPECT_THAT(printed.err, HasSubstr(c.complaint));
   EXPECT_EQ(ReadFileBytes(path), c.text) << "the file is left as it was";
   fs::remove_all(name);
 }
@@ -241,7 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"length\": 1, \"crc\": \"0000\"}]}",
                      "neither eight hex digits nor \"firmware\""},
         BadStateCase{"UnknownMember", "{\"vistrel_vdisplay_state\": 1, \"baudrate\": 9600}",
-                     "unknown member \"baudrate\""}),
+                     "unknown member \"baudrate\""},
+        // A wrong value nested 200000 levels deep, which the message about it would have had
+        // to write out whole.
+        BadStateCase{"NestedTooDeep",
+                     "{\"vistrel_vdisplay_state\": 1, \"flash\": [{\"address\": " +
+                         std::string(200000, '[') + std::string(200000, ']') +
+                         ", \"length\": 1, \"crc\": \"0000\"}]}",
+                     "not a virtual display's state (nested more than 32 levels deep)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

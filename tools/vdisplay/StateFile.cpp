@@ -28,6 +28,46 @@ bool IsHexDigits(const std::string& text) {
   return text.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
 }
 
+// A state file is three levels deep (the object, the flash list, a row); a text nested deeper
+// than this is no state file, and is turned away before a tree is built of it (a tree that deep
+// would be taken apart recursively, and would overflow the stack).
+constexpr int kMaxStateDepth = 32;
+
+// Walks the text without building anything and stops where it nests deeper than the limit.
+class DepthCheck : public nlohmann::json_sax<Json> {
+ public:
+  bool too_deep() const { return too_deep_; }
+
+  bool null() override { return true; }
+  bool boolean(bool /*value*/) override { return true; }
+  bool number_integer(number_integer_t /*value*/) override { return true; }
+  bool number_unsigned(number_unsigned_t /*value*/) override { return true; }
+  bool number_float(number_float_t /*value*/, const string_t& /*text*/) override { return true; }
+  bool string(string_t& /*value*/) override { return true; }
+  bool binary(binary_t& /*value*/) override { return true; }
+  bool key(string_t& /*name*/) override { return true; }
+  bool start_object(std::size_t /*elements*/) override { return Open(); }
+  bool start_array(std::size_t /*elements*/) override { return Open(); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                   const nlohmann::detail::exception& /*error*/) override {
+    return false;
+  }
+
+ private:
+  bool Open() {
+    too_deep_ = ++depth_ > kMaxStateDepth;
+    return !too_deep_;
+  }
+  bool Close() {
+    --depth_;
+    return true;
+  }
+  int depth_ = 0;
+  bool too_deep_ = false;
+};
+
 nlohmann::ordered_json Optional(const std::optional<int>& value) {
   return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
 }
@@ -196,6 +236,11 @@ bool ReadStateFile(const std::string& path, DisplayState& state, std::string& pr
   std::ifstream file(path, std::ios::binary);
   if (!file) return problem = "cannot read " + path + ": " + std::strerror(errno), false;
   const std::string text((std::istreambuf_iterator<char>(file)), {});
+  if (DepthCheck depth; !Json::sax_parse(text, &depth) && depth.too_deep()) {
+    return problem = path + ": not a virtual display's state (nested more than " +
+                     std::to_string(kMaxStateDepth) + " levels deep)",
+           false;
+  }
   const Json kept = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (kept.is_discarded()) return problem = path + ": not a JSON text", false;
   if (!ApplyKeptState(kept, state, problem)) return problem = path + ": " + problem, false;
