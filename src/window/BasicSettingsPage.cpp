@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/DisplaySettings.h"
+#include "catalogue/SettingsCheck.h"
 #include "catalogue/untDefine.h"
 #include "display/untVFD.h"
 #include "protocol/untLCD.h"
@@ -104,6 +106,16 @@ void BasicSettingsPage::btn_baudrateSetClick() {
 }
 
 void BasicSettingsPage::btn_DownloadSettingClick() {
+  // A line the record check refuses (a control character pasted into it) is not sent; the lines
+  // are checked before the handshake, so nothing at all goes out for them.
+  const std::vector<SettingsProblem> problems =
+      WelcomeLineProblems(ToWide(edt_line1->text()), ToWide(edt_line2->text()));
+  if (!problems.empty()) {
+    const QString problem = QString::fromStdString(problems.front().text);
+    ShowMessageBox(ToWide(problem), kBoxIconWarning);
+    emit welcomeRefused(problem);
+    return;
+  }
   HandshakeStep();
   record_from_controls_();
   WideText message;

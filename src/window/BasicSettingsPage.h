@@ -69,6 +69,9 @@ class BasicSettingsPage final : public QWidget {
   // A welcome line went out (also when a later step failed); `replacements` is the log line that
   // names the characters sent as replacements, empty when all fit.
   void welcomeLineSent(const QString& replacements);
+  // The welcome Setting sent nothing: a line holds what the record check refuses (`problem`
+  // names the key and why).
+  void welcomeRefused(const QString& problem);
 
  private:
   void Build(const LanguageSwitch& language);

@@ -9,7 +9,10 @@
 #include <stdexcept>
 
 #include "catalogue/DisplaySettings.h"
+#include "catalogue/SettingsCheck.h"
+#include "catalogue/SettingsControls.h"
 #include "catalogue/untDefine.h"
+#include "support/EscapedText.h"
 #include "support/SystemLocale.h"
 #include "support/untPublic.h"
 #include "support/untUtils.h"
@@ -23,23 +26,6 @@ namespace {
 
 const QString kSettingsFilter = QStringLiteral("Settings Files(*.ini)");
 
-template <typename Table>
-bool IsRowOf(const Table& table, int index) {
-  return index >= 0 && index < static_cast<int>(table.size());
-}
-
-// The Windows code page of a CodePages row, or the system ANSI code page without a row.
-int WindowsCodePageOf(int row) {
-  return IsRowOf(CodePages, row) ? CodePages[row].CodePageName : SystemAnsiCodePage();
-}
-
-// A loaded welcome line is shown whole: the edit's limit grows to the line (and is the line's
-// width again for a shorter one), so the next Save writes what was loaded.
-void ShowLoadedLine(QLineEdit& edit, const QString& text, int width) {
-  edit.setMaxLength(std::max(width, static_cast<int>(text.size())));
-  edit.setText(text);
-}
-
 }  // namespace
 
 SettingsRecordControls::SettingsRecordControls(const BasicSettingsPage::RecordControls& basic,
@@ -50,37 +36,43 @@ SettingsRecordControls::SettingsRecordControls(const BasicSettingsPage::RecordCo
       rg_Down_CodePage(code_pages),
       dialogs_(dialogs) {}
 
+SettingsControlValues SettingsRecordControls::ShownValues() const {
+  SettingsControlValues values;
+  values.baud_row = basic_.cbb_down_BaudRate.currentIndex();
+  values.line1_scrolls = basic_.chk_Scroll1.isChecked();
+  values.line2_scrolls = basic_.chk_Scroll2.isChecked();
+  values.inter_char_row = rg_Down_InterChar.itemIndex();
+  values.code_page_row = rg_Down_CodePage.itemIndex();
+  values.command_row = basic_.cbb_down_CommandMode.currentIndex();
+  values.welcome_code_page_row = basic_.cbb_CodePage.currentIndex();
+  values.line1 = ToWide(basic_.edt_line1.text());
+  values.line2 = ToWide(basic_.edt_line2.text());
+  values.brightness_row = basic_.rg_brightness.itemIndex();
+  return values;
+}
+
+// In the order the loaded record sets them: a change of the character set's or the code page's
+// selection runs its selection rule (the code page page's), so the code page of the record wins
+// over the character set's own, and the welcome message's list follows it.
+void SettingsRecordControls::Show(const SettingsControlValues& values) {
+  basic_.cbb_down_BaudRate.setCurrentIndex(values.baud_row);
+  basic_.chk_Scroll1.setChecked(values.line1_scrolls);
+  basic_.chk_Scroll2.setChecked(values.line2_scrolls);
+  rg_Down_InterChar.setItemIndex(values.inter_char_row);
+  rg_Down_CodePage.setItemIndex(values.code_page_row);
+  basic_.cbb_CodePage.setCurrentIndex(values.welcome_code_page_row);
+  basic_.cbb_down_CommandMode.setCurrentIndex(values.command_row);
+  basic_.edt_line1.setText(ToQ(values.line1));
+  basic_.edt_line2.setText(ToQ(values.line2));
+  basic_.rg_brightness.setItemIndex(values.brightness_row);
+}
+
 void SettingsRecordControls::DisplayInfoChange() {
-  TDisplayInfo& info = DisplayInfo;
-  info.temp1 = 0;
-  info.Baud_Rate = static_cast<uint8_t>(BaudRateCodeOfRow(basic_.cbb_down_BaudRate.currentIndex()));
-  SetBit(info.temp2, 1, !basic_.chk_Scroll1.isChecked());
-  SetBit(info.temp2, 2, !basic_.chk_Scroll2.isChecked());
-  SetBit(info.temp2, 3, true);
-  SetBit(info.temp2, 4, false);
-
-  const int char_row = rg_Down_InterChar.itemIndex();
-  if (IsRowOf(InterChars, char_row))
-    info.Char_No = static_cast<uint8_t>(InterChars[char_row].InterCharNo);
-  const int page_row = rg_Down_CodePage.itemIndex();
-  if (IsRowOf(CodePages, page_row)) {
-    info.Expand_Char_No = static_cast<uint8_t>(CodePages[page_row].CodePageNoNew);
-  }
-  const int mode_row = basic_.cbb_down_CommandMode.currentIndex();
-  if (IsRowOf(CommandModes, mode_row))
-    info.Comm_No = static_cast<uint8_t>(CommandModes[mode_row].CommandNo);
-
-  basic_.edt_line1.setText(ToQ(PadRight(ToWide(basic_.edt_line1.text()), kLine1Width, u' ')));
-  basic_.edt_line2.setText(ToQ(PadRight(ToWide(basic_.edt_line2.text()), kLine2Width, u' ')));
-  const int welcome_code_page = WindowsCodePageOf(basic_.cbb_CodePage.currentIndex());
-  info.wel_mess1 = WideToCodePage(ToWide(basic_.edt_line1.text()), welcome_code_page);
-  info.wel_mess2 = WideToCodePage(ToWide(basic_.edt_line2.text()), welcome_code_page);
-
-  info.back_light_set = static_cast<uint8_t>(basic_.rg_brightness.itemIndex() + 1);
-  if (const uint8_t back_light = BackLightForBrightnessLevel(info.back_light_set);
-      back_light != 0) {
-    info.back_light = back_light;
-  }
+  SettingsControlValues values = ShownValues();
+  RefreshRecord(DisplayInfo, values);
+  // The padded lines stay in the edits.
+  basic_.edt_line1.setText(ToQ(values.line1));
+  basic_.edt_line2.setText(ToQ(values.line2));
 }
 
 bool SettingsRecordControls::ExpSettingsJSON(const WideText& JSONStr, WideText& ErrStr) {
@@ -88,33 +80,26 @@ bool SettingsRecordControls::ExpSettingsJSON(const WideText& JSONStr, WideText& 
     ErrStr = kGetSettingsError;
     return false;
   }
-  try {
-    ParseSettingsJson(JSONStr);
-  } catch (const SettingsParseError&) {
-    ErrStr = kParsingFailed;
-    return false;
+  // The text is read and checked as a whole first: a record the check refuses changes nothing,
+  // neither the record nor a control.
+  const SettingsLoad load = LoadSettingsText(JSONStr, DisplayInfo, SystemAnsiCodePage());
+  switch (load.outcome) {
+    case SettingsLoad::Outcome::kLoaded:
+      break;
+    case SettingsLoad::Outcome::kNotParsed:
+      ErrStr = kParsingFailed;
+      return false;
+    case SettingsLoad::Outcome::kRefused: {
+      const QString problem = QString::fromStdString(load.problems.front());
+      ErrStr = WideText(kLoadSettingsError) + u"\n" + ToWide(problem);
+      emit settingsRefused(problem);
+      return false;
+    }
   }
-  // A member that cannot be read raises SettingsValueError; it is left to the top-level handler.
-  ReadSettingsJson(JSONStr, DisplayInfo);
-
-  TDisplayInfo& info = DisplayInfo;
   try {
-    basic_.cbb_down_BaudRate.setCurrentIndex(
-        IndexOfBaudRate(BaudRates, LastRow(BaudRates), info.Baud_Rate));
-    basic_.chk_Scroll1.setChecked(!GetBit(info.temp2, 1));
-    basic_.chk_Scroll2.setChecked(!GetBit(info.temp2, 2));
-    rg_Down_InterChar.setItemIndex(IndexOfInterChar(InterChars, LastRow(InterChars), info.Char_No));
-    rg_Down_CodePage.setItemIndex(
-        IndexOfCodePage(CodePages, LastRow(CodePages), info.Expand_Char_No));
-    basic_.cbb_down_CommandMode.setCurrentIndex(
-        IndexOfCommandMode(CommandModes, LastRow(CommandModes), info.Comm_No));
-    const int code_page = WindowsCodePageOf(rg_Down_CodePage.itemIndex());
-    ShowLoadedLine(basic_.edt_line1, ToQ(TextOfBytes(info.wel_mess1, code_page)), kLine1Width);
-    ShowLoadedLine(basic_.edt_line2, ToQ(TextOfBytes(info.wel_mess2, code_page)), kLine2Width);
-    info.back_light_set = BrightnessLevelForBackLight(info.back_light);
-    basic_.rg_brightness.setItemIndex(info.back_light_set - 1);
+    Show(ControlValuesOf(DisplayInfo));
   } catch (const std::exception& error) {
-    ErrStr = u"Get Settings Failed:" + Utf8ToWide(error.what());
+    ErrStr = kGetSettingsFailed + Utf8ToWide(error.what());
     return false;
   }
   return true;
@@ -145,7 +130,7 @@ void SettingsRecordControls::btn_savesettingsClick() {
   if (!WriteSettingsFile(path, DisplayInfo, SystemAnsiCodePage(), error)) {
     throw std::runtime_error(WideToUtf8(error));  // the file error's own text, shown top-level
   }
-  ShowMessageBox(u"Save Settings File Success:" + Utf8ToWide(path), kBoxIconInformation);
+  ShowMessageBox(kSaveSettingsSuccess + EscapeControls(Utf8ToWide(path)), kBoxIconInformation);
 }
 
 void SettingsRecordControls::btn_loadsettingsClick() {
@@ -160,12 +145,12 @@ void SettingsRecordControls::btn_loadsettingsClick() {
   // A file of no bytes (or one that cannot be read) gives an empty text.
   const WideText text = ReadSettingsFileText(*chosen, SystemAnsiCodePage());
   if (text.empty()) {
-    ShowMessageBox(u"Load Settings Error!", kBoxIconWarning);
+    ShowMessageBox(kLoadSettingsError, kBoxIconWarning);
     return;
   }
   WideText error;
   if (ExpSettingsJSON(text, error)) {
-    ShowMessageBox(u"Load Settings Success!", kBoxIconInformation);
+    ShowMessageBox(kLoadSettingsSuccess, kBoxIconInformation);
   } else {
     ShowMessageBox(error, kBoxIconWarning);
   }

@@ -5,13 +5,14 @@
 // buttons: Default Setting, Load Setting and Save Setting (the settings file), and the hidden Get
 // Setting and All Download.
 //
-// A list or group left without a selection (a loaded number no table row holds) is never used
-// to index a table: the record keeps its previous number, and text falls back to the system
-// ANSI code page.
+// The controls are read and set through their values (catalogue/SettingsControls.h), the same
+// steps the command-line tool takes; a settings text the record check refuses (SettingsCheck.h)
+// changes neither the record nor a control.
 
 #include <QObject>
 #include <QString>
 
+#include "catalogue/SettingsControls.h"
 #include "support/types.h"
 #include "window/BasicSettingsPage.h"
 
@@ -38,7 +39,14 @@ class SettingsRecordControls final : public QObject {
   // Returns true and does nothing else; nothing calls it.
   bool DownloadBasicSet(WideText& error);
 
+ signals:
+  // A settings text was refused; `problem` is the line that names the key and why.
+  void settingsRefused(const QString& problem);
+
  private:
+  SettingsControlValues ShownValues() const;
+  void Show(const SettingsControlValues& values);
+
   BasicSettingsPage::RecordControls basic_;
   RadioGroup& rg_Down_InterChar;
   RadioGroup& rg_Down_CodePage;

@@ -208,9 +208,9 @@ void TfrmVistrelMain::actBtnEnableExecute() {
 }
 
 // What a page reports that others follow: the code page chosen on CodePage Setting, the service
-// code typed on Display Testing, the display's rate set on Basic Setting, and what went out as
-// replacements (into the log, and for a while into the status bar: the log sits on the service
-// page).
+// code typed on Display Testing, the display's rate set on Basic Setting, what went out as
+// replacements and what was refused (into the log, and for a while into the status bar: the log
+// sits on the service page).
 void TfrmVistrelMain::ConnectPages() {
   connect(code_page_page_, &CodePagePage::codePageSelected, basic_page_,
           &BasicSettingsPage::SelectWelcomeCodePage);
@@ -227,6 +227,13 @@ void TfrmVistrelMain::ConnectPages() {
   };
   connect(basic_page_, &BasicSettingsPage::welcomeLineSent, this, log_replacements);
   connect(test_page_, &DisplayTestPage::textSent, this, log_replacements);
+  // Why a settings file or a welcome line was refused: in the log (in red) and the status bar.
+  const auto log_refusal = [this](const QString& problem) {
+    ShowLogOnRichEdit(ToWide(problem), true);
+    StatusBar1->showMessage(problem, kNoticeShownMs);
+  };
+  connect(settings_.get(), &SettingsRecordControls::settingsRefused, this, log_refusal);
+  connect(basic_page_, &BasicSettingsPage::welcomeRefused, this, log_refusal);
 }
 
 }  // namespace vistrel

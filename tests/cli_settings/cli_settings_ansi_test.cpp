@@ -59,10 +59,10 @@ TEST_P(CliAnsiPageTest, DefaultShowAndWriteKeepEveryByte) {
   EXPECT_EQ(defaults.out, WideToUtf8(DefaultSettingsJson()) + "\n");
   EXPECT_EQ(defaults.err, "");
 
-  // Lines longer than the window's edits: 25 and 61 characters.
-  const std::string shown_padding(25 - Utf8ToWide(c.shown).size(), ' ');
+  // Lines as long as the display's: 20 and 60 characters.
+  const std::string shown_padding(20 - Utf8ToWide(c.shown).size(), ' ');
   const std::string line1 = c.line_bytes + shown_padding;
-  const std::string line2(61, '*');
+  const std::string line2(60, '*');
   const std::string file = folder.File("in.ini");
   const std::string content = SettingsFileBytes(4, 0, c.display_code_page, 255, line1, line2, 5);
   std::ofstream(file, std::ios::binary) << content;
@@ -72,7 +72,7 @@ TEST_P(CliAnsiPageTest, DefaultShowAndWriteKeepEveryByte) {
   EXPECT_THAT(show.out,
               HasSubstr("wel_mess1: \"" + std::string(c.shown) + shown_padding + "\" (" +
                         std::to_string(line1.size()) + " bytes: " + BytesToHex(line1) + ")\n"));
-  EXPECT_THAT(show.out, HasSubstr("wel_mess2: \"" + line2 + "\" (61 bytes: "));
+  EXPECT_THAT(show.out, HasSubstr("wel_mess2: \"" + line2 + "\" (60 bytes: "));
   EXPECT_EQ(show.err, "");
 
   const CliRun write = RunCli({"settings", "write", folder.File("out.ini"), "--from", file}, Env());

@@ -50,17 +50,17 @@ class SettingsFolder {
   fs::path path_;
 };
 
-// The settings file of the built-in defaults, in the tool's written form.
-const char kDefaultFile[] =
+// What Save Setting writes after Default Setting: the scroll byte's bit 3 set, line 2 padded.
+const char kSavedDefaultFile[] =
     "{\r\n"
     "    \"temp1\": 0,\r\n"
     "    \"Baud_Rate\": 0,\r\n"
-    "    \"temp2\": 0,\r\n"
+    "    \"temp2\": 4,\r\n"
     "    \"Char_No\": 0,\r\n"
     "    \"Expand_Char_No\": 0,\r\n"
     "    \"Comm_No\": 255,\r\n"
     "    \"wel_mess1\": \"*** LCM DISPLAY *** \",\r\n"
-    "    \"wel_mess2\": \"**HAVE A NICE DAY AND THANK YOU**\",\r\n"
+    "    \"wel_mess2\": \"**HAVE A NICE DAY AND THANK YOU**                           \",\r\n"
     "    \"back_light\": 5\r\n"
     "}";
 
@@ -70,13 +70,20 @@ TEST(CliSettingsTest, DefaultPrintsTheBuiltInText) {
   EXPECT_EQ(run.out, WideToUtf8(DefaultSettingsJson()) + "\n");
 }
 
+// The defaults as Save Setting writes them after Default Setting; the message gives the full
+// file name, as the window's does, also for a name typed without a folder.
 TEST(CliSettingsTest, WriteFixesTheNameAndWritesTheDefaults) {
   SettingsFolder folder;
   const CliRun run = RunCli({"settings", "write", folder.File("shop.txt")});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "Save Settings File Success:" + folder.File("shop.ini") + "\n");
-  EXPECT_EQ(ReadFileBytes(folder.File("shop.ini")), kDefaultFile);
+  EXPECT_EQ(ReadFileBytes(folder.File("shop.ini")), kSavedDefaultFile);
   EXPECT_FALSE(fs::exists(folder.File("shop.txt")));
+
+  const CliRun relative = RunCli({"settings", "write", "config"}, "LANG=en_US.UTF-8",
+                                 "cd " + clitest::Quote(folder.File("")) + " &&");
+  EXPECT_EQ(relative.exit_code, 0) << relative.err;
+  EXPECT_EQ(relative.out, "Save Settings File Success:" + folder.File("config.ini") + "\n");
 }
 
 TEST(CliSettingsTest, WriteFromAFileKeepsDefaultsForWhatItLacks) {
@@ -84,9 +91,9 @@ TEST(CliSettingsTest, WriteFromAFileKeepsDefaultsForWhatItLacks) {
   const std::string from = folder.Write("in.json", "{\"Comm_No\":1,\"wel_mess1\":\"Caf\xE9\"}");
   const CliRun run = RunCli({"settings", "write", folder.File("out.ini"), "--from", from});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  std::string expected = kDefaultFile;
+  std::string expected = kSavedDefaultFile;
   expected.replace(expected.find("\"Comm_No\": 255"), 14, "\"Comm_No\": 1");
-  expected.replace(expected.find("*** LCM DISPLAY *** "), 20, "Caf\xE9");
+  expected.replace(expected.find("*** LCM DISPLAY *** "), 20, "Caf\xE9" + std::string(16, ' '));
   EXPECT_EQ(ReadFileBytes(folder.File("out.ini")), expected);
 }
 
@@ -104,19 +111,19 @@ TEST(CliSettingsTest, ShowPrintsEveryFieldOverTheDefaults) {
 
 // A file's control characters never reach the terminal as they are: an escape sequence that
 // would set the window title or clear the screen, a bell, a C1 control through the display's code
-// page. They are shown escaped, the bytes beside them in hex as before.
+// page, in the text the record carries (a welcome line with them is refused, see below). They are
+// shown escaped, the bytes beside them in hex as before.
 TEST(CliSettingsTest, ShowEscapesControlCharacters) {
   SettingsFolder folder;
-  const std::string file = folder.Write(
-      "s.ini",
-      "{\"Expand_Char_No\":16,\"wel_mess1\":\"\\u001b]0;owned\\u0007\\u001b[2J\\\"q\\\\\","
-      "\"wel_mess2\":\"x\\u009dy\\u007f\"}");
+  const std::string file =
+      folder.Write("s.ini",
+                   "{\"Expand_Char_No\":16,\"main_str\":\"\\u001b]0;owned\\u0007\\u001b[2J\\\"q\\\\"
+                   "x\\u009dy\\u007f\"}");
   const CliRun run = RunCli({"settings", "show", file});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_THAT(run.out,
-              HasSubstr("wel_mess1: \"\\u001b]0;owned\\u0007\\u001b[2J\\\"q\\\\\" (17 bytes: "
-                        "1B5D303B6F776E6564071B5B324A22715C)\n"));
-  EXPECT_THAT(run.out, HasSubstr("wel_mess2: \"x\\u009dy\\u007f\" (4 bytes: 789D797F)\n"));
+              HasSubstr("main_str: \"\\u001b]0;owned\\u0007\\u001b[2J\\\"q\\\\x\\u009dy\\u007f\" "
+                        "(21 bytes: 1B5D303B6F776E6564071B5B324A22715C789D797F)\n"));
   const CliRun json = RunCli({"settings", "show", "--json", file});
   EXPECT_EQ(json.exit_code, 0) << json.err;
   for (const std::string& out : {run.out, json.out}) {
@@ -125,7 +132,7 @@ TEST(CliSettingsTest, ShowEscapesControlCharacters) {
     }
   }
   const nlohmann::json record = nlohmann::json::parse(json.out);
-  EXPECT_EQ(record.at("wel_mess2").at("text"), "x\xC2\x9Dy\x7F");
+  EXPECT_EQ(record.at("main_str").at("hex"), "1B5D303B6F776E6564071B5B324A22715C789D797F");
 }
 
 struct LoadFailure {
@@ -156,14 +163,22 @@ TEST_P(CliSettingsLoadTest, ShowWriteAndApplyFailWithTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, CliSettingsLoadTest,
-    ::testing::Values(LoadFailure{"Missing", nullptr, "Load Settings Error!"},
-                      LoadFailure{"Empty", "", "Load Settings Error!"},
-                      LoadFailure{"OnlyBlanks", "  \r\n", "Parsing failed!"},
-                      LoadFailure{"ByteOrderMark", "\xEF\xBB\xBF{}", "Parsing failed!"},
-                      LoadFailure{"Truncated", "{\"Comm_No\":1", "Parsing failed!"},
-                      LoadFailure{"TopLevelArray", "[]", "not a JSON object"},
-                      LoadFailure{"StringForInteger", "{\"back_light\":\"5\"}",
-                                  "Settings key \"back_light\""}),
+    ::testing::Values(
+        LoadFailure{"Missing", nullptr, "Load Settings Error!"},
+        LoadFailure{"Empty", "", "Load Settings Error!"},
+        LoadFailure{"OnlyBlanks", "  \r\n", "Parsing failed!"},
+        LoadFailure{"ByteOrderMark", "\xEF\xBB\xBF{}", "Parsing failed!"},
+        LoadFailure{"Truncated", "{\"Comm_No\":1", "Parsing failed!"},
+        LoadFailure{"TopLevelArray", "[]", "not a JSON object"},
+        LoadFailure{"StringForInteger", "{\"back_light\":\"5\"}", "Settings key \"back_light\""},
+        // The record check of the window's Load Setting.
+        LoadFailure{"EscapeInAWelcomeLine", "{\"wel_mess1\":\"\\u001b[2J\\u0007HELLO\"}",
+                    "Load Settings Error!\nSettings key \"wel_mess1\": character 1 "
+                    "is \\u001b, a control character"},
+        LoadFailure{"ZeroInAWelcomeLine", "{\"wel_mess2\":\"AB\\u0000CD\"}",
+                    "Settings key \"wel_mess2\": character 3 is \\u0000"},
+        LoadFailure{"CodePageOfNoRow", "{\"Expand_Char_No\":251}",
+                    "Settings key \"Expand_Char_No\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliSettingsTest, ShowAsJson) {
@@ -239,11 +254,12 @@ TEST(CliApplyTest, SendsTheSettingsInOrder) {
   const CliRun run = RunCli({"--port", display->Name(), "apply", file});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "Done!\n");
-  const ByteString expected = Bytes({0x02, 'C', '7'}) + Bytes({0x02, 'B', '1'}) +
-                              Bytes({0x02, 0x07, 0x16, 0x06}) + "Hi" + Bytes({0x00}) +
-                              Bytes({0x02, 0x07, 0x16, 0x07}) + "There" + Bytes({0x00}) +
-                              Bytes({0x02, 0x07, 0x16, 0x09, 0x05}) + Bytes({0x1F, 0x58, 0x04}) +
-                              Bytes({0x02, 0x05, 0x02}) + Bytes({0x02, 0x06, 0x13});
+  // The lines padded to the display's 20 and 60 characters, as the window's Setting sends them.
+  const ByteString expected =
+      Bytes({0x02, 'C', '7'}) + Bytes({0x02, 'B', '1'}) + Bytes({0x02, 0x07, 0x16, 0x06}) + "Hi" +
+      std::string(18, ' ') + Bytes({0x00}) + Bytes({0x02, 0x07, 0x16, 0x07}) + "There" +
+      std::string(55, ' ') + Bytes({0x00}) + Bytes({0x02, 0x07, 0x16, 0x09, 0x05}) +
+      Bytes({0x1F, 0x58, 0x04}) + Bytes({0x02, 0x05, 0x02}) + Bytes({0x02, 0x06, 0x13});
   // After the handshake's request (02 07 13 and 32 enciphered bytes) come the settings.
   const ByteString received = display.WaitForBytes(35 + expected.size());
   ASSERT_GE(received.size(), expected.size());

@@ -374,5 +374,17 @@ TEST_F(ProtocolCliTest, UsageErrorsExitTwo) {
   }
 }
 
+// A welcome line holds what the window's record check takes: a control character is refused
+// before anything goes out, named escaped.
+TEST_F(ProtocolCliTest, AWelcomeLineWithAControlCharacterIsAUsageError) {
+  Start();
+  const CliRun run = Run({"set-welcome", "\x1b[2JHI", "two"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("character 1 is \\u001b, a control character"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ((*display_)->State().handshakes, 0);
+}
+
 }  // namespace
 }  // namespace vistrel::test

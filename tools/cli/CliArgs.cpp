@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "catalogue/SettingsCheck.h"
 #include "serial/untComm.h"
 #include "support/types.h"
 #include "support/untPublic.h"
@@ -50,14 +51,9 @@ CLI::Validator OneOf(std::vector<std::string> names, const std::string& what) {
       "");
 }
 
-CLI::Validator AtMostCharacters(size_t count) {
+CLI::Validator WelcomeLine(size_t count) {
   return CLI::Validator(
-      [count](std::string& value) {
-        const size_t length = Utf8ToWide(value).size();
-        if (length <= count) return std::string();
-        return "holds " + std::to_string(length) + " characters, at most " + std::to_string(count) +
-               " fit";
-      },
+      [count](std::string& value) { return WelcomeLineProblem(Utf8ToWide(value), count); },
       "at most " + std::to_string(count) + " characters");
 }
 

@@ -16,8 +16,9 @@ bool ParseNumber(const std::string& text, long min, long max, long& value);
 CLI::Validator NumberIn(long min, long max);
 // One of the names, in any case; the value becomes the name as the list spells it.
 CLI::Validator OneOf(std::vector<std::string> names, const std::string& what);
-// UTF-8 text of at most that many characters (counted as the window's edit fields count them).
-CLI::Validator AtMostCharacters(size_t count);
+// A welcome line: UTF-8 text of at most that many characters (counted as the window's edit
+// fields count them), none a control character (the record check's rule for a line).
+CLI::Validator WelcomeLine(size_t count);
 // Hexadecimal digits, two a byte.
 CLI::Validator HexBytes();
 // A baud rate the serial port can be set to.

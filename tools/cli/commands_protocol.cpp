@@ -131,10 +131,10 @@ void AddSetWelcome(CommandTable& table) {
                 [args] { return RunSetWelcome(*args); });
   command.add_option("LINE1", args->line1, "at most 20 characters, padded with blanks")
       ->required()
-      ->check(AtMostCharacters(kLine1Width));
+      ->check(WelcomeLine(kLine1Width));
   command.add_option("LINE2", args->line2, "at most 60 characters, padded with blanks")
       ->required()
-      ->check(AtMostCharacters(kLine2Width));
+      ->check(WelcomeLine(kLine2Width));
   command.add_option("--codepage", args->code_page, "the code page of the lines (default CP437)")
       ->type_name("NAME")
       ->transform(OneOf(NamesOf(CodePages, kCodePageName), "code page"));

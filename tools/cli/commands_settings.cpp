@@ -14,11 +14,13 @@
 #include "CliCommand.h"
 #include "FileCheck.h"
 #include "HandshakeFirst.h"
-#include "SettingsCheck.h"
 #include "catalogue/DisplaySettings.h"
+#include "catalogue/SettingsCheck.h"
+#include "catalogue/SettingsControls.h"
 #include "catalogue/untDefine.h"
 #include "display/untVFD.h"
 #include "protocol/untLCD.h"
+#include "support/EscapedText.h"
 #include "support/FilePaths.h"
 #include "support/SystemLocale.h"
 #include "support/clock.h"
@@ -38,9 +40,8 @@ TDisplayInfo DefaultRecord() {
   return record;
 }
 
-// Reads a settings file over the record as "Load Setting" does; false with the message the
-// window would show (the error's own text for a member that cannot be read), and why the file
-// could not be read at all.
+// Reads a settings file over the record as "Load Setting" does, with the same check; false with
+// the message the window would show and, for a file it refuses, one line for each problem.
 bool LoadSettingsFile(const std::string& path, TDisplayInfo& record, WideText& message) {
   if (SettingsFileTooLarge(path)) {
     message = kSettingsFileTooLarge;
@@ -57,17 +58,19 @@ bool LoadSettingsFile(const std::string& path, TDisplayInfo& record, WideText& m
     message = kLoadSettingsError;
     return false;
   }
-  try {
-    ReadSettingsJson(text, record, ansi_code_page);
-  } catch (const SettingsParseError&) {
-    message = kParsingFailed;
-    return false;
-  } catch (const SettingsValueError& error) {
-    message = Utf8ToWide(error.what());
-    return false;
+  const SettingsLoad load = LoadSettingsText(text, record, ansi_code_page);
+  switch (load.outcome) {
+    case SettingsLoad::Outcome::kLoaded:
+      return true;
+    case SettingsLoad::Outcome::kNotParsed:
+      message = kParsingFailed;
+      return false;
+    case SettingsLoad::Outcome::kRefused:
+      break;
   }
-  record.back_light_set = BrightnessLevelForBackLight(record.back_light);
-  return true;
+  message = kLoadSettingsError;
+  for (const std::string& line : load.problems) message += u"\n" + Utf8ToWide(line);
+  return false;
 }
 
 // Record bytes as text: read through the Windows code page of the record's display code page
@@ -120,42 +123,6 @@ nlohmann::ordered_json RecordJson(const TDisplayInfo& r) {
   };
 }
 
-void AppendEscape(std::string& out, unsigned code_point) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  out += "\\u00";
-  out += kDigits[(code_point >> 4) & 0xF];
-  out += kDigits[code_point & 0xF];
-}
-
-// Where the escaped text goes: the plain form's "text", where every control character, the quote
-// and the backslash are escaped; or JSON the JSON writer made, which escapes C0 and the quote
-// itself, so only DEL and C1 are left to do (its line breaks and indent stay).
-enum class EscapeFor { kPlainText, kJsonText };
-
-// A settings file's text with its control characters (C0, DEL, C1) escaped as \u00XX, so that
-// what a file holds is shown and never acted on by the terminal (a screen clear, a window title).
-std::string EscapeControls(const std::string& utf8, EscapeFor form) {
-  const bool plain = form == EscapeFor::kPlainText;
-  std::string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0u;
-    if ((plain && byte < 0x20) || byte == 0x7F) {
-      AppendEscape(out, byte);
-    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080 to U+009F in UTF-8
-      AppendEscape(out, next);
-      ++i;
-    } else if (plain && (byte == '"' || byte == '\\')) {
-      out += '\\';
-      out += static_cast<char>(byte);
-    } else {
-      out += static_cast<char>(byte);
-    }
-  }
-  return out;
-}
-
 // The plain form: "name: value" a line; byte strings as "text" (n bytes: hex), the text escaped.
 void PrintRecord(const TDisplayInfo& record) {
   const nlohmann::ordered_json fields = RecordJson(record);
@@ -163,8 +130,8 @@ void PrintRecord(const TDisplayInfo& record) {
     if (value.is_object()) {
       const std::string hex = value["hex"];
       std::cout << name << ": \""
-                << EscapeControls(value["text"].get<std::string>(), EscapeFor::kPlainText) << "\" ("
-                << hex.size() / 2 << " bytes: " << hex << ")\n";
+                << EscapeControls(value["text"].get<std::string>(), EscapeFor::kQuotedText)
+                << "\" (" << hex.size() / 2 << " bytes: " << hex << ")\n";
     } else {
       std::cout << name << ": " << value.dump() << "\n";
     }
@@ -198,7 +165,7 @@ std::string SettingsFileNameProblem(const std::string& name) {
   std::error_code ec;
   if (!path.has_filename() || path.filename() == "." || path.filename() == ".." ||
       fs::is_directory(path, ec)) {
-    return name + " names a folder; give the name of a file in it";
+    return EscapeControls(name) + " names a folder; give the name of a file in it";
   }
   return {};
 }
@@ -212,9 +179,14 @@ int RunSettingsWrite(const CLI::App& command, const WriteArgs& args) {
   if (args.from_option->count() > 0 && !LoadSettingsFile(args.from, record, message)) {
     return Fail(message);
   }
-  const std::string path = FixSettingsFileName(args.file);
-  if (!WriteSettingsFile(path, record, SystemAnsiCodePage(), message)) return Fail(message);
-  std::cout << WideToUtf8(kSaveSettingsSuccess) << path << "\n";
+  // The full file name, as the window's Save Setting reports it.
+  const std::string path =
+      Utf8FromPath(std::filesystem::absolute(PathFromUtf8(FixSettingsFileName(args.file))));
+  // What Save Setting writes once the window has loaded the same record.
+  if (!WriteSettingsFile(path, RecordAsSent(record), SystemAnsiCodePage(), message)) {
+    return Fail(message);
+  }
+  std::cout << WideToUtf8(kSaveSettingsSuccess) << EscapeControls(path) << "\n";
   return kExitOk;
 }
 
@@ -240,8 +212,10 @@ const char* WelcomeStepName(WelcomeStep step) {
   return "scroll";
 }
 
-// Sends the record in the order of the window's Setting buttons; false after the first failure.
-bool SendRecord(const TDisplayInfo& record) {
+// Sends the record in the order of the window's Setting buttons, each value as its button sends
+// it once the window has loaded the record (RecordAsSent); false after the first failure.
+bool SendRecord(const TDisplayInfo& loaded) {
+  const TDisplayInfo record = RecordAsSent(loaded);
   WideText message;
   const int command_row = IndexOfCommandMode(CommandModes, LastRow(CommandModes), record.Comm_No);
   if (!Step(SetCommandMode(command_row, message), message, "command mode")) return false;
@@ -265,10 +239,8 @@ bool SendRecord(const TDisplayInfo& record) {
 int RunApply(const std::string& path) {
   TDisplayInfo record = DefaultRecord();
   WideText message;
-  if (!LoadSettingsFile(path, record, message)) return Fail(message);
-  const std::vector<std::string> refused = ValuesApplyRefuses(record);
-  if (!refused.empty()) {
-    for (const auto& line : refused) std::cerr << line << "\n";
+  if (!LoadSettingsFile(path, record, message)) {
+    Fail(message);
     std::cerr << "vistrel-cli apply: nothing was sent\n";
     return kExitFailed;
   }

@@ -262,14 +262,14 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"Download", {"download", "Picture_1", "@picture"}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.label; });
 
-// The "wel_mess1: ..." line of a settings show, without the line end.
-std::string WelcomeLineOf(const std::string& output) {
+// The "main_str: ..." line of a settings show, without the line end.
+std::string CarriedTextOf(const std::string& output) {
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.starts_with("wel_mess1: ")) return line;
+    if (line.starts_with("main_str: ")) return line;
   }
-  return "(no wel_mess1 line in: " + output + ")";
+  return "(no main_str line in: " + output + ")";
 }
 
 // The line as `settings show` prints it: the quote and the backslash escaped, and the control
@@ -289,7 +289,7 @@ std::string ShownLine(const WideText& text, const ByteString& bytes) {
       shown += c;
     }
   }
-  return "wel_mess1: \"" + WideToUtf8(shown) + "\" (" + std::to_string(bytes.size()) +
+  return "main_str: \"" + WideToUtf8(shown) + "\" (" + std::to_string(bytes.size()) +
          " bytes: " + BytesToHex(bytes) + ")";
 }
 
@@ -297,7 +297,8 @@ class WindowsCliCodePageTest : public WindowsCliTest,
                                public ::testing::WithParamInterface<const char*> {};
 
 // Every byte of a display code page that stands for a character alone, shown by `settings show`
-// from a settings file (ANSI code page 1252, which carries every byte): each build reads the bytes
+// from a settings file (ANSI code page 1252, which carries every byte) in the carried text
+// main_str (a welcome line is only as long as the display's line): each build reads the bytes
 // as the tables of support/data/codepage_bytes.txt say, the Linux build as the published table
 // (Windows' own characters where that has none), the Windows build as the system's table.
 TEST_P(WindowsCliCodePageTest, EveryByteOfThePageIsShownAsTheTablesSay) {
@@ -328,7 +329,7 @@ TEST_P(WindowsCliCodePageTest, EveryByteOfThePageIsShownAsTheTablesSay) {
   const fs::path file =
       fs::temp_directory_path() / ("vistrel-compare-page-" + std::to_string(getpid()) + ".ini");
   std::ofstream(file, std::ios::binary)
-      << "{\"Expand_Char_No\":" << display_number << ",\"wel_mess1\":\"" << escaped << "\"}";
+      << "{\"Expand_Char_No\":" << display_number << ",\"main_str\":\"" << escaped << "\"}";
 
   const std::string show = " settings show " + Quoted(file.string());
   const CommandRun on_linux = RunCommand("VISTREL_ANSI_CODEPAGE=1252 " + Quoted(linux_cli_) + show);
@@ -337,8 +338,8 @@ TEST_P(WindowsCliCodePageTest, EveryByteOfThePageIsShownAsTheTablesSay) {
   fs::remove(file);
   EXPECT_EQ(on_linux.exit_code, 0) << on_linux.output;
   EXPECT_EQ(on_windows.exit_code, 0) << on_windows.output;
-  EXPECT_EQ(WelcomeLineOf(on_linux.output), ShownLine(linux_text, line));
-  EXPECT_EQ(WelcomeLineOf(on_windows.output), ShownLine(windows_text, line));
+  EXPECT_EQ(CarriedTextOf(on_linux.output), ShownLine(linux_text, line));
+  EXPECT_EQ(CarriedTextOf(on_windows.output), ShownLine(windows_text, line));
 }
 
 // One row per Windows code page of the CodePages table; CP858 is left out, Wine has no table
