@@ -1,9 +1,12 @@
 #pragma once
 // A file of the program's own making that only its owner may read: a trace (the command-line
-// tool's --trace file, the trace pane's Save). It is made anew (an existing file is emptied),
-// never through a link at its name, with rights for its owner alone (0600 on Linux; on Windows an
-// access list that grants its owner alone); every write, the flush and the close are checked, so
-// a full disk is reported rather than taken for a saved file. A platform seam
+// tool's --trace file, the trace pane's Save). It is made anew with rights for its owner alone
+// (0600 on Linux; on Windows an access list that grants its owner alone), never through a link at
+// its name. On Linux an existing file or FIFO is used only when it is the running user's own
+// (another user's, made in a shared folder before the trace was asked for, would be read by
+// them), an existing file's rights are narrowed to 0600 and its bytes emptied only then; a device
+// (a terminal, /dev/null) takes the trace as it is. Every write, the flush and the close are
+// checked, so a full disk is reported rather than taken for a saved file. A platform seam
 // (PrivateFile_posix.cpp, PrivateFile_win.cpp).
 
 #include <cstdint>
@@ -19,7 +22,8 @@ class PrivateFile {
   PrivateFile(const PrivateFile&) = delete;
   PrivateFile& operator=(const PrivateFile&) = delete;
 
-  // Makes the file; false with the reason ("Too many levels of symbolic links" for a link).
+  // Makes the file; false with the reason ("Too many levels of symbolic links" for a link,
+  // "Permission denied (the file belongs to another user, uid 1001)").
   bool Create(const std::string& utf8_path, std::string& reason);
   // Writes every byte; false with the reason. After a failure the file takes nothing more.
   bool Write(std::string_view bytes, std::string& reason);

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "support/PrivateFile.h"
 
@@ -12,6 +14,19 @@ namespace vistrel {
 namespace {
 
 int Fd(intptr_t handle) { return static_cast<int>(handle); }
+
+// Whether the file the descriptor holds may take a trace; empty when it may. Anyone may put a
+// file or a FIFO under a name in a shared folder (/tmp) before the trace is asked for, so those
+// must be the running user's own; a device (a terminal, /dev/null) only root can make.
+std::string RefusalOf(const struct stat& info) {
+  if (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode)) {
+    if (info.st_uid == ::geteuid()) return {};
+    return std::string(std::strerror(EACCES)) + " (the file belongs to another user, uid " +
+           std::to_string(info.st_uid) + ")";
+  }
+  if (S_ISCHR(info.st_mode)) return {};
+  return "not a regular file";
+}
 
 }  // namespace
 
@@ -22,13 +37,38 @@ PrivateFile::~PrivateFile() {
 bool PrivateFile::Create(const std::string& utf8_path, std::string& reason) {
   // O_NOFOLLOW: a link at the name (another user's, in /tmp) is refused, not written through.
   // O_NONBLOCK: a FIFO nobody reads fails at once (ENXIO) instead of waiting for a reader.
+  // No O_TRUNC: an existing file is emptied only once it is known to be the user's own.
   const int fd =
-      ::open(utf8_path.c_str(),
-             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
+      ::open(utf8_path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
              S_IRUSR | S_IWUSR);
   if (fd < 0) {
     reason = std::strerror(errno);
     return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    reason = std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  if (std::string refusal = RefusalOf(info); !refusal.empty()) {
+    reason = std::move(refusal);
+    ::close(fd);
+    return false;
+  }
+  // A file of the user's own that others may read or write is for its owner alone from now on.
+  if (S_ISREG(info.st_mode)) {
+    if (((info.st_mode & 07777) & ~static_cast<mode_t>(S_IRUSR | S_IWUSR)) != 0 &&
+        ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+      reason = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (::ftruncate(fd, 0) != 0) {
+      reason = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // a reader's pace from now on
   handle_ = fd;
