@@ -8,6 +8,7 @@
 
 #include "catalogue/DisplaySettings.h"
 #include "catalogue/ReplaceFile.h"
+#include "support/EscapedText.h"
 #include "support/FilePaths.h"
 #include "support/untPublic.h"
 #include "support/untUtils.h"
@@ -109,7 +110,7 @@ bool WriteSettingsFile(const std::string& path, const TDisplayInfo& record, int 
   const ByteString bytes = WideToCodePage(SettingsFileText(record, ansi_code_page), ansi_code_page);
   std::string reason;
   if (ReplaceFileContents(path, bytes, reason)) return true;
-  error = Utf8ToWide("Cannot create file \"" + path + "\". " + reason);
+  error = Utf8ToWide("Cannot create file \"" + EscapeControls(path) + "\". " + reason);
   return false;
 }
 

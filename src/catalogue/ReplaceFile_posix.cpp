@@ -13,6 +13,7 @@
 
 #include "catalogue/ReplaceFile.h"
 #include "catalogue/ReplaceFileWriteSeam_posix.h"
+#include "support/EscapedText.h"
 #include "support/FileHandles_posix.h"
 
 namespace vistrel {
@@ -228,7 +229,7 @@ bool WriteInPlace(const std::string& target, const ByteString& bytes, const stru
   }
   Fail(reason, error);
   reason += copy.empty() ? " (the earlier contents could not be written back either)"
-                         : " (the earlier contents are kept in " + copy + ")";
+                         : " (the earlier contents are kept in " + EscapeControls(copy) + ")";
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/ReplaceFile.h"
+#include "support/EscapedText.h"
 #include "support/FileHandles_win.h"
 #include "support/FilePaths.h"
 
@@ -230,8 +231,9 @@ bool WriteInPlace(const fs::path& target, const ByteString& bytes, std::string& 
     return Fail(reason, error);
   }
   Fail(reason, error);
-  reason += copy.empty() ? " (the earlier contents could not be written back either)"
-                         : " (the earlier contents are kept in " + Utf8FromPath(copy) + ")";
+  reason += copy.empty()
+                ? " (the earlier contents could not be written back either)"
+                : " (the earlier contents are kept in " + EscapeControls(Utf8FromPath(copy)) + ")";
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "support/EscapedText.h"
 #include "support/clock.h"
 
 namespace vistrel {
@@ -40,12 +41,12 @@ std::string RuntimeBase() {
 
 bool MakeOwnDir(const std::string& path, std::string& error) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    error = "cannot create " + path + ": " + std::strerror(errno);
+    error = "cannot create " + EscapeControls(path) + ": " + std::strerror(errno);
     return false;
   }
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
-    error = path + " is not a folder of this user";
+    error = EscapeControls(path) + " is not a folder of this user";
     return false;
   }
   return true;
@@ -167,8 +168,8 @@ bool AdvertisedPort::Advertise(const std::string& name, const std::string& targe
     if (attempt + 1 < kClaimAttempts) CurrentClock().SleepMs(kClaimRetryMs);
   }
   if (fd < 0) {
-    error = errno == EWOULDBLOCK ? "a display named " + name + " is running already"
-                                 : SystemError("cannot lock " + OwnerFileOf(name));
+    error = errno == EWOULDBLOCK ? "a display named " + EscapeControls(name) + " is running already"
+                                 : SystemError("cannot lock " + EscapeControls(OwnerFileOf(name)));
     return false;
   }
   // The name is ours now: a link still there is a dead display's.

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "support/EscapedText.h"
 #include "support/LineTrace.h"
 
 namespace vistrel {
@@ -40,11 +41,11 @@ void TracePortOpened(PortHandle handle, const WideText& name, int baud_rate) {
     const std::lock_guard lock(names_mutex);
     Names()[handle] = name;
   }
-  Note(u"port " + name + u" opened at " + RateText(baud_rate));
+  Note(u"port " + EscapeControls(name) + u" opened at " + RateText(baud_rate));
 }
 
 void TracePortRate(PortHandle handle, int baud_rate) {
-  Note(u"port " + NameOf(handle) + u" switched to " + RateText(baud_rate));
+  Note(u"port " + EscapeControls(NameOf(handle)) + u" switched to " + RateText(baud_rate));
 }
 
 void TracePortClosed(PortHandle handle) {
@@ -57,7 +58,7 @@ void TracePortClosed(PortHandle handle) {
       Names().erase(found);
     }
   }
-  Note(u"port " + name + u" closed");
+  Note(u"port " + EscapeControls(name) + u" closed");
 }
 
 }  // namespace vistrel

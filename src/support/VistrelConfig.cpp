@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/EscapedText.h"
 #include "support/FilePaths.h"
 #include "support/SecretFile.h"
 
@@ -97,7 +98,7 @@ std::string SecretsText(const SecretsSet& set) {
 void ApplyFile(const std::filesystem::path& path, VistrelConfig& config) {
   const SecretFileRead file = ReadSecretFile(path);
   if (file.outcome == SecretFileRead::Outcome::kNotRegular) {
-    config.warnings.push_back(Utf8ToWide("Warning: " + Utf8FromPath(path) +
+    config.warnings.push_back(Utf8ToWide("Warning: " + EscapeControls(Utf8FromPath(path)) +
                                          " is not a regular file (it is " + file.kind +
                                          "); it is not read."));
     return;
@@ -105,11 +106,12 @@ void ApplyFile(const std::filesystem::path& path, VistrelConfig& config) {
   if (file.outcome != SecretFileRead::Outcome::kRead) return;
   const SecretsSet set = ApplyText(file.bytes, config);
   if (!set.any() || file.exposure.empty()) return;
-  config.warnings.push_back(Utf8ToWide(
-      "Warning: " + Utf8FromPath(path) + " holds " + SecretsText(set) + " and is " + file.exposure +
-      "; let root or you own it, only its owner write it and only its owner and the " +
-      kSettingsFileGroup + " group read it (chmod g-w,o-rwx; chgrp " + kSettingsFileGroup +
-      " or chmod g-r), in folders other users cannot change."));
+  config.warnings.push_back(
+      Utf8ToWide("Warning: " + EscapeControls(Utf8FromPath(path)) + " holds " + SecretsText(set) +
+                 " and is " + file.exposure +
+                 "; let root or you own it, only its owner write it and only its owner and the " +
+                 kSettingsFileGroup + " group read it (chmod g-w,o-rwx; chgrp " +
+                 kSettingsFileGroup + " or chmod g-r), in folders other users cannot change."));
 }
 
 // Whether the program runs from the folder it was built in (a development build, its tests, the

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "support/EscapedText.h"
 #include "support/PrivateFile.h"
 #include "support/untUtils.h"
 #include "window/InterfaceLanguage.h"
@@ -127,10 +128,10 @@ void LineTracePane::SaveToFile() {
   std::string reason;
   if (!file.Create(*chosen, reason) || !file.Write(text.toStdString(), reason) ||
       !file.Close(reason)) {
-    ShowMessageBox(
-        ToWide(InterfaceText("txt_TraceSaveFailed")
-                   .arg(QString::fromStdString(*chosen), QString::fromStdString(reason))),
-        kBoxIconError);
+    ShowMessageBox(ToWide(InterfaceText("txt_TraceSaveFailed")
+                              .arg(QString::fromStdString(EscapeControls(*chosen)),
+                                   QString::fromStdString(reason))),
+                   kBoxIconError);
   }
 }
 

@@ -71,7 +71,7 @@ QString DescriptionOf(const PortEntry& entry) {
 }
 
 QString NotPermittedText(const QString& name) {
-  return InterfaceText("txt_PortNotPermitted").arg(name);
+  return InterfaceText("txt_PortNotPermitted").arg(ShownName(name));
 }
 
 // The drop-down shows each port's name with its description, and marks a missing one.

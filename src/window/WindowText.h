@@ -5,6 +5,7 @@
 #include <QString>
 #include <string_view>
 
+#include "support/EscapedText.h"
 #include "support/types.h"
 #include "support/untPublic.h"
 
@@ -18,6 +19,9 @@ inline WideText ToWide(const QString& text) {
   return WideText(reinterpret_cast<const char16_t*>(text.utf16()),
                   static_cast<size_t>(text.size()));
 }
+
+// A file's or a port's name in a message: its control characters escaped (support/EscapedText.h).
+inline QString ShownName(const QString& name) { return ToQ(EscapeControls(ToWide(name))); }
 
 // A table name (UTF-8) with its surrounding blanks removed, as the lists show it.
 inline QString TrimmedQ(std::string_view utf8) {

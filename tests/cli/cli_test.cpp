@@ -488,5 +488,42 @@ TEST_F(CliPortsTest, NoPortsAtAllFailsBothTheListAndTheCommands) {
   fs::remove_all(runtime);
 }
 
+// A file's name reaches the terminal with its control characters escaped, as settings show
+// escapes a file's text: a name made to set the terminal's title and clear its screen is shown,
+// never acted on. Each command names the file in its message.
+struct NamedFileCase {
+  const char* label;
+  std::vector<std::string> args;  // "@" stands for the file's name
+  const char* message;            // what the message says after the name
+};
+
+class CliFileNameTest : public ::testing::TestWithParam<NamedFileCase> {};
+
+TEST_P(CliFileNameTest, TheNameIsShownEscaped) {
+  const std::string raw = "/tmp/vistrel-no-such-folder/\x1b]0;owned\x07\x1b[2J\x9b.ini";
+  const std::string shown = "/tmp/vistrel-no-such-folder/\\u001b]0;owned\\u0007\\u001b[2J\\x9b.ini";
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& arg : args) {
+    if (arg == "@") arg = raw;
+  }
+  args.insert(args.begin(), {"--port", "/dev/vistrel-no-such-port"});
+  const CliRun run = RunCli(args);
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_THAT(run.err, ::testing::HasSubstr(shown + GetParam().message));
+  for (const char raw_byte : {'\x1b', '\x07', '\x9b'}) {
+    EXPECT_EQ(run.err.find(raw_byte), std::string::npos) << run.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliFileNameTest,
+    ::testing::Values(
+        NamedFileCase{"SettingsShow", {"settings", "show", "@"}, ": no such file"},
+        NamedFileCase{"Apply", {"apply", "@"}, ": no such file"},
+        NamedFileCase{"Download", {"download", "Picture_1", "@"}, ": no such file"},
+        NamedFileCase{"SettingsWrite", {"settings", "write", "@"}, "\". No such file or directory"},
+        NamedFileCase{"Trace", {"--trace", "@", "clear"}, ": No such file"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace vistrel

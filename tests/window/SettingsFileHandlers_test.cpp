@@ -176,6 +176,15 @@ class SettingsFileTest : public QObject {
              "Save Settings File Success:" + folder_.filePath("config.ini"));
   }
 
+  // A name with control characters is shown escaped, as the command-line tool shows it.
+  void saveNamesTheFileEscaped() {
+    dialogs_.paths.push_back(folder_.filePath(QStringLiteral("shop\x1b[2J\x07.ini")).toStdString());
+    Click(Find<QPushButton>(window_, "btn_savesettings"));
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text,
+             "Save Settings File Success:" + folder_.filePath("shop\\u001b[2J\\u0007.ini"));
+  }
+
   void saveDialogRemembersItsFolder() {
     QVERIFY(QDir(folder_.path()).mkpath("sub"));
     dialogs_.paths.push_back(folder_.filePath("sub/one.ini").toStdString());

@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "serial/untComm.h"
 #include "support/CodePageCheck.h"
+#include "support/EscapedText.h"
 
 namespace vistrel::cli {
 
@@ -107,7 +108,9 @@ void WarnNotInCodePage(const WideText& text, int windows_code_page, const std::s
 
 int UsageError(const CLI::App& command, const std::string& problem) {
   const std::string path = CommandPath(&command);
-  std::cerr << "vistrel-cli" << (path.empty() ? "" : " " + path) << ": " << problem << "\n";
+  // The problem may quote what was typed (a name, a value): shown, never acted on.
+  std::cerr << "vistrel-cli" << (path.empty() ? "" : " " + path) << ": " << EscapeControls(problem)
+            << "\n";
   const auto* formatter = dynamic_cast<const UsageFormatter*>(command.get_formatter().get());
   if (formatter != nullptr) std::cerr << formatter->UsageLine(&command) << "\n";
   return kExitUsage;

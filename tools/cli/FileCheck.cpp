@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/EscapedText.h"
 #include "support/FilePaths.h"
 
 namespace vistrel::cli {
@@ -11,37 +12,38 @@ bool CheckInputFile(const std::string& path, uintmax_t min_size, uintmax_t max_s
                     std::string& problem) {
   namespace fs = std::filesystem;
   const fs::path file = PathFromUtf8(path);
+  const std::string name = EscapeControls(path);  // shown, never acted on by the terminal
   std::error_code ec;
   const fs::file_status status = fs::status(file, ec);
   if (!fs::exists(status)) {
-    problem = path + ": no such file";
+    problem = name + ": no such file";
     return false;
   }
   if (fs::is_directory(status)) {
-    problem = path + " is a folder, not a file";
+    problem = name + " is a folder, not a file";
     return false;
   }
   if (!fs::is_regular_file(status)) {
-    problem = path + " is not a regular file";
+    problem = name + " is not a regular file";
     return false;
   }
   if (!std::ifstream(file, std::ios::binary)) {
-    problem = path + " cannot be opened for reading";
+    problem = name + " cannot be opened for reading";
     return false;
   }
   const uintmax_t size = fs::file_size(file, ec);
   if (ec) {
-    problem = path + ": its size cannot be read";
+    problem = name + ": its size cannot be read";
     return false;
   }
   if (size < min_size) {
-    problem = size == 0 ? path + " is empty"
-                        : path + " holds " + std::to_string(size) + " bytes, fewer than the " +
+    problem = size == 0 ? name + " is empty"
+                        : name + " holds " + std::to_string(size) + " bytes, fewer than the " +
                               std::to_string(min_size) + " it must have";
     return false;
   }
   if (size > max_size) {
-    problem = path + " holds " + std::to_string(size) + " bytes, more than the " +
+    problem = name + " holds " + std::to_string(size) + " bytes, more than the " +
               std::to_string(max_size) + " it may have";
     return false;
   }

@@ -1,5 +1,7 @@
 #include "TraceFile.h"
 
+#include "support/EscapedText.h"
+
 namespace vistrel::cli {
 
 TraceFile::~TraceFile() {
@@ -9,7 +11,7 @@ TraceFile::~TraceFile() {
 bool TraceFile::Open(const std::string& utf8_path, std::string& error) {
   std::string reason;
   if (!file_.Create(utf8_path, reason)) {
-    error = "cannot write the trace file " + utf8_path + ": " + reason;
+    error = "cannot write the trace file " + EscapeControls(utf8_path) + ": " + reason;
     return false;
   }
   path_ = utf8_path;
@@ -25,7 +27,7 @@ bool TraceFile::Finish(std::string& error) {
   std::lock_guard lock(mutex_);
   std::string reason;
   if (file_.Close(reason)) return true;
-  error = "cannot write the trace file " + path_ + ": " + reason;
+  error = "cannot write the trace file " + EscapeControls(path_) + ": " + reason;
   return false;
 }
 

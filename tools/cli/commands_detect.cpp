@@ -12,6 +12,7 @@
 #include "CliCommand.h"
 #include "Interruption.h"
 #include "protocol/DisplayDetection.h"
+#include "support/EscapedText.h"
 
 namespace vistrel::cli {
 namespace {
@@ -43,7 +44,8 @@ void PrintTried(const DetectionReport& report) {
   if (report.ports.empty()) std::cerr << " (no serial port to search)";
   std::cerr << "\n";
   for (const PortFinding& port : report.ports) {
-    std::cerr << "  " << WideToUtf8(port.port) << ": " << ProbeOutcomeText(port.outcome);
+    std::cerr << "  " << EscapeControls(WideToUtf8(port.port)) << ": "
+              << ProbeOutcomeText(port.outcome);
     if (port.outcome == ProbeOutcome::kNoAnswer || port.outcome == ProbeOutcome::kUnknownModel) {
       std::cerr << " at " << RatesText(port.rates_tried);
     }
@@ -64,7 +66,8 @@ int RunDetect(const DetectArgs& args, const ProgramOptions& program) {
   options.cancelled = [] { return InterruptionSignal() != 0; };
   options.probing = [terminal](const WideText& port, int rate) {
     if (terminal)
-      std::cerr << "\r\x1b[Kprobing " << WideToUtf8(port) << " at " << rate << std::flush;
+      std::cerr << "\r\x1b[Kprobing " << EscapeControls(WideToUtf8(port)) << " at " << rate
+                << std::flush;
   };
   const DetectionReport report = DetectDisplays(options);
   if (terminal) std::cerr << "\r\x1b[K" << std::flush;
@@ -74,8 +77,8 @@ int RunDetect(const DetectArgs& args, const ProgramOptions& program) {
     std::cout << ReportJson(report).dump(2) << "\n";
   } else {
     for (const PortFinding& display : found) {
-      std::cout << WideToUtf8(display.port) << " " << display.baud_rate << " " << display.model
-                << "\n";
+      std::cout << EscapeControls(WideToUtf8(display.port)) << " " << display.baud_rate << " "
+                << display.model << "\n";
     }
   }
   if (!found.empty()) return kExitOk;

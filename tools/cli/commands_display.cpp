@@ -17,6 +17,7 @@
 #include "display/RangeTests.h"
 #include "display/untVFD.h"
 #include "serial/untComm.h"
+#include "support/EscapedText.h"
 #include "support/untPublic.h"
 
 namespace vistrel::cli {
@@ -32,7 +33,7 @@ int RunPorts(bool json) {
     std::cout << nlohmann::json{{"ports", names}}.dump(2) << "\n";
     return kExitOk;
   }
-  for (const auto& port : ports) std::cout << WideToUtf8(port) << "\n";
+  for (const auto& port : ports) std::cout << EscapeControls(WideToUtf8(port)) << "\n";
   return kExitOk;
 }
 

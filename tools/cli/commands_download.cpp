@@ -24,6 +24,7 @@
 #include "protocol/DownloadJob.h"
 #include "protocol/LoopJobHost.h"
 #include "protocol/TransferFrames.h"
+#include "support/EscapedText.h"
 #include "support/FilePaths.h"
 #include "support/VistrelConfig.h"
 #include "support/untUtils.h"
@@ -258,7 +259,8 @@ int RunDownload(const CLI::App& command, const DownloadArgs& args, bool fast) {
   if (outcome.Completed() && outcome.failed > 0) {
     std::cerr << args.row << " [Failed]:CRC check error\n";
   } else if (outcome.Completed()) {
-    std::cerr << args.row << ": nothing was written (" << args.file << " could not be read)\n";
+    std::cerr << args.row << ": nothing was written (" << EscapeControls(args.file)
+              << " could not be read)\n";
   }
   return kExitFailed;
 }

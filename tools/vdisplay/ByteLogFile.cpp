@@ -1,5 +1,6 @@
 #include "ByteLogFile.h"
 
+#include "support/EscapedText.h"
 #include "support/untPublic.h"
 
 namespace vistrel::vdisplay {
@@ -7,7 +8,7 @@ namespace vistrel::vdisplay {
 bool ByteLogFile::Open(const std::string& path, std::string& problem) {
   out_.open(path, std::ios::binary | std::ios::trunc);
   if (!out_) {
-    problem = "cannot write the byte log " + path;
+    problem = "cannot write the byte log " + EscapeControls(path);
     return false;
   }
   written_ = 0;

@@ -11,6 +11,7 @@
 #include "catalogue/FlashCatalogue.h"
 #include "catalogue/ReplaceFile.h"
 #include "serial/TermiosRates.h"
+#include "support/EscapedText.h"
 #include "support/untPublic.h"
 
 namespace vistrel::vdisplay {
@@ -234,23 +235,24 @@ bool ApplyKeptState(const nlohmann::json& kept, DisplayState& state, std::string
 
 bool ReadStateFile(const std::string& path, DisplayState& state, std::string& problem) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) return problem = "cannot read " + path + ": " + std::strerror(errno), false;
+  const std::string name = EscapeControls(path);  // shown, never acted on by the terminal
+  if (!file) return problem = "cannot read " + name + ": " + std::strerror(errno), false;
   const std::string text((std::istreambuf_iterator<char>(file)), {});
   if (DepthCheck depth; !Json::sax_parse(text, &depth) && depth.too_deep()) {
-    return problem = path + ": not a virtual display's state (nested more than " +
+    return problem = name + ": not a virtual display's state (nested more than " +
                      std::to_string(kMaxStateDepth) + " levels deep)",
            false;
   }
   const Json kept = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (kept.is_discarded()) return problem = path + ": not a JSON text", false;
-  if (!ApplyKeptState(kept, state, problem)) return problem = path + ": " + problem, false;
+  if (kept.is_discarded()) return problem = name + ": not a JSON text", false;
+  if (!ApplyKeptState(kept, state, problem)) return problem = name + ": " + problem, false;
   return true;
 }
 
 bool WriteStateFile(const std::string& path, const DisplayState& state, std::string& problem) {
   std::string reason;
   if (ReplaceFileContents(path, KeptStateJson(state).dump(2) + "\n", reason)) return true;
-  problem = "cannot write " + path + ": " + reason;
+  problem = "cannot write " + EscapeControls(path) + ": " + reason;
   return false;
 }
 

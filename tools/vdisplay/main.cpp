@@ -25,6 +25,7 @@
 #include "TerminalView.h"
 #include "VirtualDisplay.h"
 #include "serial/TermiosRates.h"
+#include "support/EscapedText.h"
 #include "support/untPublic.h"
 
 namespace {
@@ -162,7 +163,8 @@ void DumpFonts(const vistrel::vdisplay::DisplayState& state, const std::string& 
     const std::string path = dir + "/font-" + vistrel::IntToHexText(address, 8) + ".pbm";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(image.data(), static_cast<std::streamsize>(image.size()));
-    std::cerr << (out ? "font picture: " : "cannot write ") << path << "\n";
+    std::cerr << (out ? "font picture: " : "cannot write ") << vistrel::EscapeControls(path)
+              << "\n";
   }
 }
 
