@@ -44,12 +44,37 @@ bool IsKeySetting(std::string_view key) {
          EqualsIgnoringCase(key, "iv");
 }
 
+constexpr std::string_view kKnownKeys[] = {"key_a", "key_b", "iv", "service_code", "fast_transfer"};
+
+bool IsKnownKey(std::string_view key) {
+  return std::any_of(std::begin(kKnownKeys), std::end(kKnownKeys),
+                     [key](std::string_view known) { return EqualsIgnoringCase(key, known); });
+}
+
 void ApplySetting(std::string_view key, std::string_view value, VistrelConfig& config) {
   if (EqualsIgnoringCase(key, "key_a")) config.key_a = ByteString(value);
   if (EqualsIgnoringCase(key, "key_b")) config.key_b = ByteString(value);
   if (EqualsIgnoringCase(key, "iv")) config.iv = ByteString(value);
   if (EqualsIgnoringCase(key, "service_code")) config.service_code = Utf8ToWide(std::string(value));
   if (EqualsIgnoringCase(key, "fast_transfer")) config.fast_transfer = value == "1";
+}
+
+// A line of the file that sets nothing, named by its key (never its value): a key outside the
+// [vistrel] section, or one the program does not know.
+WideText IgnoredKeyWarning(const std::filesystem::path& path, std::string_view key,
+                           bool in_section) {
+  std::string warning = "Warning: " + EscapeControls(Utf8FromPath(path)) + ": the setting \"" +
+                        EscapeControls(key) + "\" is ";
+  if (in_section) {
+    warning += "not one of vistrel's (";
+    for (std::string_view known : kKnownKeys) {
+      warning += std::string(known) + (known == kKnownKeys[std::size(kKnownKeys) - 1] ? "" : ", ");
+    }
+    warning += "); it is ignored.";
+  } else {
+    warning += "outside the [vistrel] section; it is ignored (settings belong under [vistrel]).";
+  }
+  return Utf8ToWide(warning);
 }
 
 // The secrets one file set.
@@ -59,8 +84,9 @@ struct SecretsSet {
   bool any() const { return keys || service_code; }
 };
 
-// Applies the keys of the [vistrel] section of one INI text.
-SecretsSet ApplyText(std::string_view text, VistrelConfig& config) {
+// Applies the keys of the [vistrel] section of one INI text; a key that sets nothing is warned of.
+SecretsSet ApplyText(std::string_view text, const std::filesystem::path& path,
+                     VistrelConfig& config) {
   // An editor may start the file with a UTF-8 byte-order mark; it is not part of the first line.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
@@ -78,8 +104,12 @@ SecretsSet ApplyText(std::string_view text, VistrelConfig& config) {
       continue;
     }
     const size_t equals = line.find('=');
-    if (!in_section || equals == std::string_view::npos) continue;
+    if (equals == std::string_view::npos) continue;
     const std::string_view key = Trim(line.substr(0, equals));
+    if (!in_section || !IsKnownKey(key)) {
+      config.warnings.push_back(IgnoredKeyWarning(path, key, in_section));
+      continue;
+    }
     ApplySetting(key, Trim(line.substr(equals + 1)), config);
     set.keys = set.keys || IsKeySetting(key);
     set.service_code = set.service_code || EqualsIgnoringCase(key, "service_code");
@@ -104,7 +134,7 @@ void ApplyFile(const std::filesystem::path& path, VistrelConfig& config) {
     return;
   }
   if (file.outcome != SecretFileRead::Outcome::kRead) return;
-  const SecretsSet set = ApplyText(file.bytes, config);
+  const SecretsSet set = ApplyText(file.bytes, path, config);
   if (!set.any() || file.exposure.empty()) return;
   config.warnings.push_back(
       Utf8ToWide("Warning: " + EscapeControls(Utf8FromPath(path)) + " holds " + SecretsText(set) +

@@ -27,9 +27,10 @@ struct VistrelConfig {
   bool fast_transfer = false;
   // One warning for each file that set a key, the vector or the service code while other users
   // may read or change it (as ssh warns about its keys), for each settings file that is not a
-  // regular file (skipped), and for a service code too short to be masked in the trace; the
-  // programs show them once, the window in its log and the command-line tool on standard error.
-  // They name the file, never a value.
+  // regular file (skipped), for each key a file holds outside the [vistrel] section or does not
+  // know (ignored), and for a service code too short to be masked in the trace; the programs
+  // show them once, the window in its log and the command-line tool on standard error. They name
+  // the file and the key, never a value.
   std::vector<WideText> warnings;
 };
 

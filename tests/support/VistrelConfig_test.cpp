@@ -172,7 +172,10 @@ TEST_F(VistrelConfigTest, WarnsOfAFileOfSecretsOtherUsersMayRead) {
       }
     }
     ReloadConfig();
-    const std::vector<WideText>& warnings = Config().warnings;
+    std::vector<WideText> warnings;  // of what the file holds (not of keys it ignores)
+    for (const WideText& warning : Config().warnings) {
+      if (warning.find(u" holds ") != WideText::npos) warnings.push_back(warning);
+    }
     ASSERT_EQ(warnings.size(), c.holds != nullptr ? 1u : 0u);
     if (c.holds == nullptr) continue;
     const std::string warning = WideToUtf8(warnings.front());
@@ -182,6 +185,34 @@ TEST_F(VistrelConfigTest, WarnsOfAFileOfSecretsOtherUsersMayRead) {
       EXPECT_EQ(warning.find(value), std::string::npos) << warning;
     }
   }
+}
+
+// A key that sets nothing is named, one warning each, and never its value: outside the [vistrel]
+// section (before it, or in another), or not one the program knows. The keys that count still do.
+TEST_F(VistrelConfigTest, KeysThatSetNothingAreWarnedOfByName) {
+  WriteUserFile(
+      "key_a=OutsideKey-012345\n"
+      "[other]\n"
+      "key_b = OtherKey-01234567\n"
+      "[vistrel]\n"
+      "key_c=TypoKey-012345678\n"
+      "KEY_A=UserKeyA-0123456\n"
+      "service-code=9999\n");
+  fs::permissions(home_ / "xdg/vistrel/vistrel.ini", fs::perms(0600));
+  ReloadConfig();
+  EXPECT_EQ(Config().key_a, "UserKeyA-0123456");
+  const std::string file = (home_ / "xdg/vistrel/vistrel.ini").string();
+  const std::string outside =
+      "\" is outside the [vistrel] section; it is ignored (settings belong under [vistrel]).";
+  const std::string unknown =
+      "\" is not one of vistrel's (key_a, key_b, iv, service_code, fast_transfer); it is "
+      "ignored.";
+  EXPECT_EQ(Config().warnings,
+            (std::vector<WideText>{
+                Utf8ToWide("Warning: " + file + ": the setting \"key_a" + outside),
+                Utf8ToWide("Warning: " + file + ": the setting \"key_b" + outside),
+                Utf8ToWide("Warning: " + file + ": the setting \"key_c" + unknown),
+                Utf8ToWide("Warning: " + file + ": the setting \"service-code" + unknown)}));
 }
 
 // An editor that saves UTF-8 with a byte-order mark: the first line is read as it reads.
