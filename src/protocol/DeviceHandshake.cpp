@@ -37,10 +37,10 @@ class LinkPortCloser {
 // Empty when all three settings are well formed, otherwise the first complaint.
 WideText CheckKeys(const VistrelConfig& config) {
   for (const auto& [name, value] :
-       {std::pair<const char*, const ByteString*>{"key_a", &config.key_a},
+       {std::pair<const char*, const SecretBytes*>{"key_a", &config.key_a},
         {"key_b", &config.key_b},
         {"iv", &config.iv}}) {
-    WideText problem = CheckKeySetting(name, *value);
+    WideText problem = CheckKeySetting(name, value->view());
     if (!problem.empty()) return problem;
   }
   return {};
@@ -69,7 +69,7 @@ bool DeviceHandshake(WideText& message, AnswerPace pace) {
   }
   const ByteString challenge = RandomText(kChallengeLength, true, true, true);
   const ByteString cipher_hex =
-      AesEncryptToHex(Pkcs7Pad(challenge), config.key_a, config.iv, kAes128);
+      AesEncryptToHex(Pkcs7Pad(challenge), config.key_a.view(), config.iv.view(), kAes128);
   const ByteString request = kHandshakePrefix + HexToBytes(cipher_hex);
   WriteFrame(LinkPort, request, message);  // a failed write shows up as a missing answer
   TraceSent(request);
@@ -82,7 +82,7 @@ bool DeviceHandshake(WideText& message, AnswerPace pace) {
   TraceReceived(answer);
   const ByteString answer_hex = BytesToHex(answer.substr(kAnswerCipherOffset, kAnswerCipherSize));
   const ByteString echoed =
-      Pkcs7Unpad(AesDecryptFromHex(answer_hex, config.key_b, config.iv, kAes128));
+      Pkcs7Unpad(AesDecryptFromHex(answer_hex, config.key_b.view(), config.iv.view(), kAes128));
   if (echoed != challenge) {
     message = u"Check failed !";
     return false;

@@ -4,8 +4,10 @@
 
 #include <openssl/evp.h>
 
+#include <cstring>
 #include <memory>
 
+#include "support/SecretBytes.h"
 #include "support/untPublic.h"
 
 namespace vistrel {
@@ -35,16 +37,25 @@ ByteString FitTo(const ByteString& value, size_t size) {
   return fitted;
 }
 
+// The same for a key or the vector, in secret memory.
+SecretBytes FitSecret(std::string_view value, size_t size) {
+  SecretBytes fitted(value.substr(0, size));
+  const size_t missing = size - fitted.size();
+  std::memset(fitted.Room(missing), 0, missing);
+  fitted.Extend(missing);
+  return fitted;
+}
+
 struct ContextFree {
   void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 
 // CBC over whole blocks, no padding added or removed: data.size() is a multiple of 16.
-ByteString RunCbc(const EVP_CIPHER* cipher, const ByteString& key, const ByteString& iv,
+ByteString RunCbc(const EVP_CIPHER* cipher, const SecretBytes& key, const SecretBytes& iv,
                   const ByteString& data, bool encrypt) {
   std::unique_ptr<EVP_CIPHER_CTX, ContextFree> context(EVP_CIPHER_CTX_new());
-  const auto* key_bytes = reinterpret_cast<const unsigned char*>(key.data());
-  const auto* iv_bytes = reinterpret_cast<const unsigned char*>(iv.data());
+  const auto* key_bytes = reinterpret_cast<const unsigned char*>(key.view().data());
+  const auto* iv_bytes = reinterpret_cast<const unsigned char*>(iv.view().data());
   if (!context ||
       EVP_CipherInit_ex(context.get(), cipher, nullptr, key_bytes, iv_bytes, encrypt ? 1 : 0) !=
           1 ||
@@ -67,25 +78,27 @@ ByteString RunCbc(const EVP_CIPHER* cipher, const ByteString& key, const ByteStr
 
 }  // namespace
 
-ByteString AesEncryptToHex(const ByteString& plain, const ByteString& key, const ByteString& iv,
+ByteString AesEncryptToHex(const ByteString& plain, std::string_view key, std::string_view iv,
                            AesKeySize size) {
   const EVP_CIPHER* cipher = CipherFor(size);
   if (cipher == nullptr || plain.empty()) return ByteString();
   // A short last block is zero-filled; no padding block is added.
   const size_t blocks = (plain.size() + kBlockSize - 1) / kBlockSize;
   const ByteString filled = FitTo(plain, blocks * kBlockSize);
-  const ByteString prepared_key = FitTo(key, static_cast<size_t>(EVP_CIPHER_key_length(cipher)));
-  return BytesToHex(RunCbc(cipher, prepared_key, FitTo(iv, kBlockSize), filled, true));
+  const SecretBytes prepared_key =
+      FitSecret(key, static_cast<size_t>(EVP_CIPHER_key_length(cipher)));
+  return BytesToHex(RunCbc(cipher, prepared_key, FitSecret(iv, kBlockSize), filled, true));
 }
 
-ByteString AesDecryptFromHex(const ByteString& hex, const ByteString& key, const ByteString& iv,
+ByteString AesDecryptFromHex(const ByteString& hex, std::string_view key, std::string_view iv,
                              AesKeySize size) {
   const ByteString data = HexToBytes(hex);  // raises HexError
   if (data.size() % kBlockSize != 0) throw EAESError("Invalid buffer size for decryption");
   const EVP_CIPHER* cipher = CipherFor(size);
   if (cipher == nullptr || data.empty()) return ByteString();
-  const ByteString prepared_key = FitTo(key, static_cast<size_t>(EVP_CIPHER_key_length(cipher)));
-  return RunCbc(cipher, prepared_key, FitTo(iv, kBlockSize), data, false);
+  const SecretBytes prepared_key =
+      FitSecret(key, static_cast<size_t>(EVP_CIPHER_key_length(cipher)));
+  return RunCbc(cipher, prepared_key, FitSecret(iv, kBlockSize), data, false);
 }
 
 }  // namespace vistrel

@@ -4,9 +4,11 @@
 // bcrypt.h needs the types of windows.h first.
 #include <bcrypt.h>
 
+#include <cstring>
 #include <string>
 
 #include "support/AES.h"
+#include "support/SecretBytes.h"
 #include "support/untPublic.h"
 
 namespace vistrel {
@@ -33,6 +35,15 @@ size_t KeyLengthFor(AesKeySize size) {
 ByteString FitTo(const ByteString& value, size_t size) {
   ByteString fitted = value.substr(0, size);
   fitted.resize(size, '\0');
+  return fitted;
+}
+
+// The same for a key or the vector, in secret memory.
+SecretBytes FitSecret(std::string_view value, size_t size) {
+  SecretBytes fitted(value.substr(0, size));
+  const size_t missing = size - fitted.size();
+  std::memset(fitted.Room(missing), 0, missing);
+  fitted.Extend(missing);
   return fitted;
 }
 
@@ -68,10 +79,12 @@ class Algorithm {
 
 class Key {
  public:
-  Key(const Algorithm& algorithm, ByteString secret) : secret_(std::move(secret)) {
-    Check(BCryptGenerateSymmetricKey(algorithm.get(), &handle_, nullptr, 0,
-                                     reinterpret_cast<PUCHAR>(secret_.data()),
-                                     static_cast<ULONG>(secret_.size()), 0),
+  // The key object is the system's, made and destroyed by BCrypt.
+  Key(const Algorithm& algorithm, const SecretBytes& secret) {
+    Check(BCryptGenerateSymmetricKey(
+              algorithm.get(), &handle_, nullptr, 0,
+              reinterpret_cast<PUCHAR>(const_cast<char*>(secret.view().data())),
+              static_cast<ULONG>(secret.size()), 0),
           "key");
   }
   ~Key() { BCryptDestroyKey(handle_); }
@@ -80,16 +93,15 @@ class Key {
   BCRYPT_KEY_HANDLE get() const { return handle_; }
 
  private:
-  ByteString secret_;
   BCRYPT_KEY_HANDLE handle_ = nullptr;
 };
 
 // CBC over whole blocks, no padding: data.size() is a multiple of 16.
-ByteString RunCbc(const ByteString& key, const ByteString& iv, const ByteString& data,
+ByteString RunCbc(const SecretBytes& key, std::string_view iv, const ByteString& data,
                   bool encrypt) {
   const Algorithm algorithm;
   const Key prepared(algorithm, key);
-  ByteString chain = FitTo(iv, kBlockSize);  // the call advances the vector it is given
+  SecretBytes chain = FitSecret(iv, kBlockSize);  // the call advances the vector it is given
   ByteString out(data.size(), '\0');
   auto* in_bytes = reinterpret_cast<PUCHAR>(const_cast<char*>(data.data()));
   auto* iv_bytes = reinterpret_cast<PUCHAR>(chain.data());
@@ -108,22 +120,23 @@ ByteString RunCbc(const ByteString& key, const ByteString& iv, const ByteString&
 
 }  // namespace
 
-ByteString AesEncryptToHex(const ByteString& plain, const ByteString& key, const ByteString& iv,
+ByteString AesEncryptToHex(const ByteString& plain, std::string_view key, std::string_view iv,
                            AesKeySize size) {
   const size_t key_length = KeyLengthFor(size);
   if (key_length == 0 || plain.empty()) return ByteString();
   // A short last block is zero-filled; no padding block is added.
   const size_t blocks = (plain.size() + kBlockSize - 1) / kBlockSize;
-  return BytesToHex(RunCbc(FitTo(key, key_length), iv, FitTo(plain, blocks * kBlockSize), true));
+  return BytesToHex(
+      RunCbc(FitSecret(key, key_length), iv, FitTo(plain, blocks * kBlockSize), true));
 }
 
-ByteString AesDecryptFromHex(const ByteString& hex, const ByteString& key, const ByteString& iv,
+ByteString AesDecryptFromHex(const ByteString& hex, std::string_view key, std::string_view iv,
                              AesKeySize size) {
   const ByteString data = HexToBytes(hex);  // raises HexError
   if (data.size() % kBlockSize != 0) throw EAESError("Invalid buffer size for decryption");
   const size_t key_length = KeyLengthFor(size);
   if (key_length == 0 || data.empty()) return ByteString();
-  return RunCbc(FitTo(key, key_length), iv, data, false);
+  return RunCbc(FitSecret(key, key_length), iv, data, false);
 }
 
 }  // namespace vistrel

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/SecretBytes.h"
 #include "support/types.h"
 
 namespace vistrel {
@@ -20,7 +21,7 @@ struct SecretFileRead {
     kUnreadable,  // this user may not read it (a file for another group): nothing to say
   };
   Outcome outcome = Outcome::kMissing;
-  ByteString bytes;
+  SecretBytes bytes;  // read straight into secret memory, never through another buffer
   // What opens the file to other users, as words that follow "is": "readable by users outside
   // its group (mode 0644, owner uid 1000)". Empty when nothing does. On Windows always empty:
   // access there is a matter of ACLs, which are not examined.

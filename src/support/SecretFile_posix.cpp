@@ -16,6 +16,19 @@ namespace vistrel {
 
 namespace {
 
+// The file's bytes into secret memory, read there directly (no buffer of the program's own holds
+// them on the way).
+bool ReadSecretToEnd(int fd, SecretBytes& bytes) {
+  constexpr size_t kChunk = 4096;
+  for (;;) {
+    const ssize_t n = ::read(fd, bytes.Room(kChunk), kChunk);
+    if (n < 0 && errno == EINTR) continue;  // a signal before anything was read: read again
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.Extend(static_cast<size_t>(n));
+  }
+}
+
 namespace fs = std::filesystem;
 
 std::string KindOf(mode_t mode) {
@@ -150,8 +163,8 @@ SecretFileRead ReadSecretFile(const fs::path& path) {
     result.kind = KindOf(opened.st_mode);
     return result;
   }
-  if (!ReadToEnd(fd.get(), result.bytes)) {
-    result.bytes.clear();
+  if (!ReadSecretToEnd(fd.get(), result.bytes)) {
+    result.bytes = SecretBytes();
     result.outcome = SecretFileRead::Outcome::kUnreadable;
     return result;
   }

@@ -7,6 +7,21 @@
 
 namespace vistrel {
 
+namespace {
+
+// The file's bytes into secret memory, read there directly.
+bool ReadSecretToEnd(HANDLE file, SecretBytes& bytes) {
+  constexpr DWORD kChunk = 4096;
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(file, bytes.Room(kChunk), kChunk, &read, nullptr)) return false;
+    if (read == 0) return true;
+    bytes.Extend(read);
+  }
+}
+
+}  // namespace
+
 // Windows keeps who may read a file in its ACL, inherited from the folder (the program's own, or
 // the user's %APPDATA%); the mode bits ssh examines do not exist there, so no exposure is named.
 SecretFileRead ReadSecretFile(const std::filesystem::path& path) {
@@ -39,8 +54,8 @@ SecretFileRead ReadSecretFile(const std::filesystem::path& path) {
     result.kind = "a device or a pipe";
     return result;
   }
-  if (!ReadToEnd(file.get(), result.bytes)) {
-    result.bytes.clear();
+  if (!ReadSecretToEnd(file.get(), result.bytes)) {
+    result.bytes = SecretBytes();
     result.outcome = SecretFileRead::Outcome::kUnreadable;
     return result;
   }

@@ -26,10 +26,8 @@ bool StandsAlone(std::string_view bytes, size_t at, size_t end) {
          (end >= bytes.size() || !IsWordByte(bytes[end]));
 }
 
-void AddUnique(std::vector<ByteString>& list, const ByteString& value) {
-  if (!value.empty() && std::find(list.begin(), list.end(), value) == list.end()) {
-    list.push_back(value);
-  }
+bool Holds(const std::vector<std::string_view>& list, std::string_view value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
 }
 
 bool IsHexDigit(char c) {
@@ -44,29 +42,54 @@ size_t HexValue(char c) {
 
 }  // namespace
 
-TraceSecrets::TraceSecrets(std::vector<ByteString> utf8, std::vector<ByteString> others) {
+std::string_view TraceSecrets::Own(std::string_view secret) {
+  owned_.emplace_back(secret);
+  return owned_.back().view();
+}
+
+void TraceSecrets::AddText(std::string_view secret) {
+  if (secret.empty()) return;
+  if (!Holds(text_, secret)) text_.push_back(secret);
+  AddBytes(secret);
+}
+
+void TraceSecrets::AddBytes(std::string_view secret) {
+  if (secret.empty() || Holds(bytes_, secret)) return;
+  bytes_.push_back(secret);
+  longest_ = std::max(longest_, secret.size());
+}
+
+TraceSecrets::TraceSecrets(const std::vector<ByteString>& utf8,
+                           const std::vector<ByteString>& others) {
   for (const ByteString& secret : utf8) {
-    AddUnique(text_, secret);
-    AddUnique(bytes_, secret);
+    if (!secret.empty() && !Holds(text_, secret)) AddText(Own(secret));
   }
-  for (const ByteString& secret : others) AddUnique(bytes_, secret);
-  for (const ByteString& secret : bytes_) longest_ = std::max(longest_, secret.size());
+  for (const ByteString& secret : others) {
+    if (!secret.empty() && !Holds(bytes_, secret)) AddBytes(Own(secret));
+  }
 }
 
 TraceSecrets TraceSecrets::OfSettings(const VistrelConfig& config) {
-  std::vector<ByteString> in_code_pages;
-  for (const TCodePages& row : CodePages) {
-    if (CodePageIsConvertible(row.CodePageName)) {
-      in_code_pages.push_back(WideToCodePage(config.service_code, row.CodePageName));
-    }
+  TraceSecrets secrets;
+  for (const SecretBytes* secret :
+       {&config.key_a, &config.key_b, &config.iv, &config.service_code}) {
+    secrets.AddText(secret->view());
   }
-  return TraceSecrets({config.key_a, config.key_b, config.iv, WideToUtf8(config.service_code)},
-                      std::move(in_code_pages));
+  // The conversions' results are copies of the code: each is wiped once compared or kept.
+  WideText code = Utf8ToWide(std::string(config.service_code.view()));
+  for (const TCodePages& row : CodePages) {
+    if (!CodePageIsConvertible(row.CodePageName)) continue;
+    ByteString form = WideToCodePage(code, row.CodePageName);
+    if (!form.empty() && !Holds(secrets.bytes_, form)) secrets.AddBytes(secrets.Own(form));
+    Wipe(form);
+  }
+  Wipe(code);
+  return secrets;
 }
 
-void MarkSecrets(std::string_view bytes, const std::vector<ByteString>& secrets,
+void MarkSecrets(std::string_view bytes, const std::vector<std::string_view>& secrets,
                  std::vector<bool>& marks) {
-  for (const ByteString& secret : secrets) {
+  for (const std::string_view secret : secrets) {
     const bool short_secret = secret.size() < kShortestReliablyMaskedSecret;
     for (size_t at = bytes.find(secret); at != std::string_view::npos;
          at = bytes.find(secret, at + 1)) {
@@ -114,7 +137,7 @@ void MaskingStream::Feed(const TraceSecrets& secrets, std::string_view content, 
   window += content;
 
   std::vector<bool> window_marks(window.size(), false);
-  for (const ByteString& secret : secrets.bytes()) {
+  for (const std::string_view secret : secrets.bytes()) {
     const bool short_secret = secret.size() < kShortestReliablyMaskedSecret;
     for (size_t at = window.find(secret); at != std::string::npos;
          at = window.find(secret, at + 1)) {
@@ -148,7 +171,7 @@ std::vector<uint64_t> MaskingStream::UnsettledLines(const TraceSecrets& secrets)
   std::string tail;
   for (const Seen& seen : tail_) tail += seen.byte;
   size_t unsettled = 0;
-  for (const ByteString& secret : secrets.bytes()) {
+  for (const std::string_view secret : secrets.bytes()) {
     for (size_t k = std::min(secret.size() - 1, tail.size()); k > unsettled; --k) {
       if (std::string_view(tail).substr(tail.size() - k) == std::string_view(secret).substr(0, k)) {
         unsettled = k;

@@ -18,40 +18,49 @@
 #include <string_view>
 #include <vector>
 
+#include "support/SecretBytes.h"
 #include "support/types.h"
 
 namespace vistrel {
 
 struct VistrelConfig;
 
-// The secrets, as the bytes they take on the line.
+// The secrets, as the bytes they take on the line. Those of the settings are views of the
+// settings' own SecretBytes (no copy); forms made from them (the service code in a display's code
+// page) and secrets given here are held in SecretBytes of this object's own.
 class TraceSecrets {
  public:
   TraceSecrets() = default;
   // utf8: the forms that may stand in a text (a protocol note, an error text); others: forms that
   // appear only as bytes (the service code in a display's code page). Empty and repeated ones
   // are dropped.
-  TraceSecrets(std::vector<ByteString> utf8, std::vector<ByteString> others);
+  TraceSecrets(const std::vector<ByteString>& utf8, const std::vector<ByteString>& others);
   // The keys, the vector and the service code of the settings; the service code both in UTF-8
   // and in the bytes of every display code page (it is typed as a test text and sent in the
-  // page selected).
+  // page selected). `config` must outlive the object (the settings are kept for the run).
   static TraceSecrets OfSettings(const VistrelConfig& config);
 
-  const std::vector<ByteString>& bytes() const { return bytes_; }
-  const std::vector<ByteString>& text() const { return text_; }
+  const std::vector<std::string_view>& bytes() const { return bytes_; }
+  const std::vector<std::string_view>& text() const { return text_; }
   size_t longest() const { return longest_; }
   bool empty() const { return bytes_.empty(); }
 
  private:
-  std::vector<ByteString> bytes_;  // every form
-  std::vector<ByteString> text_;   // the UTF-8 forms
+  void AddText(std::string_view secret);
+  void AddBytes(std::string_view secret);
+  // A copy of the secret this object holds; its view stays put when the object moves.
+  std::string_view Own(std::string_view secret);
+
+  std::vector<SecretBytes> owned_;
+  std::vector<std::string_view> bytes_;  // every form
+  std::vector<std::string_view> text_;   // the UTF-8 forms
   size_t longest_ = 0;
 };
 
 // Marks every occurrence of a secret in `bytes` (a secret shorter than
 // kShortestReliablyMaskedSecret only where it stands alone: no letter or digit right before or
 // after it). The marks are added to `marks`, one per byte.
-void MarkSecrets(std::string_view bytes, const std::vector<ByteString>& secrets,
+void MarkSecrets(std::string_view bytes, const std::vector<std::string_view>& secrets,
                  std::vector<bool>& marks);
 
 // A protocol note or other text line with its secrets' UTF-8 bytes replaced by '*'.

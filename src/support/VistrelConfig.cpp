@@ -51,12 +51,21 @@ bool IsKnownKey(std::string_view key) {
                      [key](std::string_view known) { return EqualsIgnoringCase(key, known); });
 }
 
+// A secret goes straight from the file's (or the environment's) bytes into its SecretBytes; the
+// one it replaces is zeroed.
 void ApplySetting(std::string_view key, std::string_view value, VistrelConfig& config) {
-  if (EqualsIgnoringCase(key, "key_a")) config.key_a = ByteString(value);
-  if (EqualsIgnoringCase(key, "key_b")) config.key_b = ByteString(value);
-  if (EqualsIgnoringCase(key, "iv")) config.iv = ByteString(value);
-  if (EqualsIgnoringCase(key, "service_code")) config.service_code = Utf8ToWide(std::string(value));
+  if (EqualsIgnoringCase(key, "key_a")) config.key_a = SecretBytes(value);
+  if (EqualsIgnoringCase(key, "key_b")) config.key_b = SecretBytes(value);
+  if (EqualsIgnoringCase(key, "iv")) config.iv = SecretBytes(value);
+  if (EqualsIgnoringCase(key, "service_code")) config.service_code = SecretBytes(value);
   if (EqualsIgnoringCase(key, "fast_transfer")) config.fast_transfer = value == "1";
+}
+
+// The characters of a UTF-8 text (every byte that does not continue a character starts one).
+size_t CharacterCount(std::string_view utf8) {
+  return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 // A line of the file that sets nothing, named by its key (never its value): a key outside the
@@ -134,7 +143,7 @@ void ApplyFile(const std::filesystem::path& path, VistrelConfig& config) {
     return;
   }
   if (file.outcome != SecretFileRead::Outcome::kRead) return;
-  const SecretsSet set = ApplyText(file.bytes, path, config);
+  const SecretsSet set = ApplyText(file.bytes.view(), path, config);
   if (!set.any() || file.exposure.empty()) return;
   config.warnings.push_back(
       Utf8ToWide("Warning: " + EscapeControls(Utf8FromPath(path)) + " holds " + SecretsText(set) +
@@ -175,8 +184,8 @@ VistrelConfig LoadConfig() {
   ApplyEnvironment("VISTREL_IV", "iv", config);
   ApplyEnvironment("VISTREL_SERVICE_CODE", "service_code", config);
   // An empty code would reveal the service page to an empty text field.
-  if (config.service_code.empty()) config.service_code = Utf8ToWide(kDefaultServiceCode);
-  if (config.service_code.size() < kShortestReliablyMaskedSecret) {
+  if (config.service_code.empty()) config.service_code = SecretBytes(kDefaultServiceCode);
+  if (CharacterCount(config.service_code.view()) < kShortestReliablyMaskedSecret) {
     config.warnings.push_back(
         u"Warning: the service code is shorter than " +
         Utf8ToWide(std::to_string(kShortestReliablyMaskedSecret)) +
@@ -256,7 +265,7 @@ std::vector<std::filesystem::path> ConfigFilePaths() {
   return files;
 }
 
-WideText CheckKeySetting(const char* name, const ByteString& value) {
+WideText CheckKeySetting(const char* name, std::string_view value) {
   const bool printable =
       std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
   if (value.size() == kKeyLength && printable) return WideText();
@@ -276,6 +285,40 @@ WideText CheckKeySetting(const char* name, const ByteString& value) {
   if (known != nullptr) message << " or the environment variable " << known->variable;
   message << ".";
   return Utf8ToWide(message.str());
+}
+
+bool IsServiceCode(std::u16string_view typed) {
+  const std::string_view code = Config().service_code.view();
+  // The typed text in UTF-8, in memory of its own: when it is the code, it is a copy of it.
+  SecretBytes utf8;
+  for (size_t i = 0; i < typed.size(); ++i) {
+    char32_t c = typed[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < typed.size() && typed[i + 1] >= 0xDC00 &&
+        typed[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (typed[++i] - 0xDC00);
+    }
+    char bytes[4];
+    size_t n = 0;
+    if (c < 0x80) {
+      bytes[n++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
+      bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes[n++] = static_cast<char>(0xF0 | (c >> 18));
+      bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    utf8.Append(std::string_view(bytes, n));
+    WipeMemory(bytes, sizeof bytes);
+    if (utf8.size() > code.size()) return false;
+  }
+  return utf8 == code;
 }
 
 }  // namespace vistrel

@@ -12,17 +12,21 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "support/SecretBytes.h"
 #include "support/types.h"
 
 namespace vistrel {
 
+// The secrets are held once each, in the memory of a SecretBytes (out of core dumps, zeroed when
+// released); whoever needs one reads it through its view.
 struct VistrelConfig {
-  ByteString key_a;
-  ByteString key_b;
-  ByteString iv;
-  WideText service_code;
+  SecretBytes key_a;
+  SecretBytes key_b;
+  SecretBytes iv;
+  SecretBytes service_code;  // UTF-8
   // fast_transfer=1: downloads use the fast transfer mode unless the operator says otherwise.
   bool fast_transfer = false;
   // One warning for each file that set a key, the vector or the service code while other users
@@ -34,7 +38,8 @@ struct VistrelConfig {
   std::vector<WideText> warnings;
 };
 
-// Loads the configuration (cached after the first call; ReloadConfig reads it again).
+// Loads the configuration (cached after the first call; ReloadConfig, which tests use, reads it
+// again and keeps the earlier loads for whoever still holds them).
 const VistrelConfig& Config();
 void ReloadConfig();
 // The shipped file's path: vistrel.ini next to the executable, else, for a program run from its
@@ -46,7 +51,11 @@ std::vector<std::filesystem::path> ConfigFilePaths();
 
 // Checks a key or vector setting: exactly 16 printable ASCII characters. Empty when well formed,
 // otherwise the message that names the setting ("Handshake key A is missing or malformed ...").
-WideText CheckKeySetting(const char* name, const ByteString& value);
+WideText CheckKeySetting(const char* name, std::string_view value);
+
+// Whether a text typed into the window is the service code; compared without leaving a copy of
+// the code behind.
+bool IsServiceCode(std::u16string_view typed);
 
 // A secret shorter than this (a service code of three digits) turns up by chance in ordinary
 // bytes too often for the line trace to mask each turn-up; it is masked only where it stands

@@ -87,7 +87,9 @@ void DisplayTestPage::btn_textText_centerClick() {
 // The code has done its work once the page shows: it leaves the field, so Display Text can
 // never put it on the customer's side of the display.
 void DisplayTestPage::edt_TextChange() {
-  if (ToWide(edt_Text->text()) == Config().service_code) {
+  const QString typed = edt_Text->text();
+  if (IsServiceCode(std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()),
+                                        static_cast<size_t>(typed.size())))) {
     emit serviceCodeEntered();
     edt_Text->clear();
   }

@@ -64,6 +64,7 @@ class CliProcess {
   CliProcess& operator=(const CliProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   void Signal(int signal_number) { kill(pid_, signal_number); }
 
   // Reads standard output until it holds a whole line or the time is up; what was read.

@@ -380,8 +380,8 @@ TEST_F(CliTest, AFileOfKeysOthersMayReadIsNamedOnceOnStandardError) {
   const fs::path file = fs::path(folder) / "vistrel" / "vistrel.ini";
   fs::create_directories(file.parent_path());
   const VistrelConfig& shipped = Config();
-  std::ofstream(file) << "[vistrel]\nkey_a=" << shipped.key_a << "\nkey_b=" << shipped.key_b
-                      << "\n";
+  std::ofstream(file) << "[vistrel]\nkey_a=" << shipped.key_a.view()
+                      << "\nkey_b=" << shipped.key_b.view() << "\n";
   const std::string warning = "vistrel-cli: Warning: " + file.string() + " holds handshake keys";
   for (const auto& [mode, warned] : {std::pair{0644, true}, {0600, false}}) {
     fs::permissions(file, fs::perms(mode));
@@ -395,8 +395,8 @@ TEST_F(CliTest, AFileOfKeysOthersMayReadIsNamedOnceOnStandardError) {
       EXPECT_EQ(run.err.find(warning, first + 1), std::string::npos) << run.err;
       EXPECT_THAT(run.err, ::testing::HasSubstr("readable by users outside its group"));
     }
-    EXPECT_EQ(run.err.find(shipped.key_a), std::string::npos);
-    EXPECT_EQ(run.err.find(shipped.key_b), std::string::npos);
+    EXPECT_EQ(run.err.find(shipped.key_a.view()), std::string::npos);
+    EXPECT_EQ(run.err.find(shipped.key_b.view()), std::string::npos);
   }
   fs::remove_all(folder);
 }

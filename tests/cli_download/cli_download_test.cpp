@@ -234,7 +234,7 @@ std::string SpacedHex(const ByteString& bytes, size_t from = 0, size_t to = 0) {
 TEST_F(CliDownloadTest, AKeyInTheFileIsMaskedInEveryTrace) {
   Start();
   ReloadConfig();
-  const ByteString key = Config().key_a;
+  const ByteString key(Config().key_a.view());
   ASSERT_EQ(key.size(), 16u);
   ByteString picture(700, '\0');
   picture.replace(248, key.size(), key);

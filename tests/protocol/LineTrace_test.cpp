@@ -119,7 +119,8 @@ TEST_F(LineTraceTest, HoldsTheWelcomeSettingAndTheHandshakeButNoSecret) {
 
   const std::string all = sink_.All();
   const VistrelConfig& config = Config();
-  for (const ByteString& secret : {config.key_a, config.key_b, config.iv}) {
+  for (const std::string_view view : {config.key_a.view(), config.key_b.view(), config.iv.view()}) {
+    const ByteString secret(view);
     ASSERT_FALSE(secret.empty());
     EXPECT_THAT(all, Not(HasSubstr(secret)));
     EXPECT_THAT(all, Not(HasSubstr(BytesToHex(secret))));
@@ -196,7 +197,7 @@ class LineTraceOnPtyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ReloadConfig();
-    key_ = Config().key_a;
+    key_ = ByteString(Config().key_a.view());
     ASSERT_EQ(key_.size(), 16u);
     ASSERT_TRUE(peer_.Ok());
     ASSERT_EQ(CommOpen(handle_, Utf8ToWide(peer_.SlavePath()), 9600), kCommOpened);

@@ -173,9 +173,10 @@ TEST_F(ProtocolCliTest, TraceFileHoldsTheWelcomeSettingButNoKey) {
   }
   vistrel::ReloadConfig();
   const vistrel::VistrelConfig& config = vistrel::Config();
-  for (const ByteString& secret : {config.key_a, config.key_b, config.iv}) {
+  for (const std::string_view secret :
+       {config.key_a.view(), config.key_b.view(), config.iv.view()}) {
     EXPECT_EQ(trace.find(secret), std::string::npos);
-    EXPECT_EQ(trace.find(BytesToHex(secret)), std::string::npos);
+    EXPECT_EQ(trace.find(BytesToHex(ByteString(secret))), std::string::npos);
   }
   std::remove(path.c_str());
 }

@@ -114,7 +114,7 @@ struct KeyInAFile {
   ByteString frame1;
   KeyInAFile() {
     ReloadConfig();
-    key = Config().key_a;
+    key = ByteString(Config().key_a.view());
     ByteString file(512, '\0');
     file.replace(248, key.size(), key);
     frame0 = BuildBlockFrame(ByteString(4, '\0'), file.substr(0, 256));

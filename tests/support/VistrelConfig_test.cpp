@@ -56,10 +56,10 @@ TEST_F(VistrelConfigTest, ShippedFileAloneGivesWellFormedSettings) {
   ASSERT_TRUE(fs::is_regular_file(DefaultConfigPath())) << DefaultConfigPath();
   ReloadConfig();
   const VistrelConfig& config = Config();
-  EXPECT_EQ(CheckKeySetting("key_a", config.key_a), u"");
-  EXPECT_EQ(CheckKeySetting("key_b", config.key_b), u"");
-  EXPECT_EQ(CheckKeySetting("iv", config.iv), u"");
-  EXPECT_EQ(config.service_code, u"5290373");
+  EXPECT_EQ(CheckKeySetting("key_a", config.key_a.view()), u"");
+  EXPECT_EQ(CheckKeySetting("key_b", config.key_b.view()), u"");
+  EXPECT_EQ(CheckKeySetting("iv", config.iv.view()), u"");
+  EXPECT_EQ(config.service_code, "5290373");
   EXPECT_FALSE(config.fast_transfer);
 }
 
@@ -73,7 +73,8 @@ TEST_F(VistrelConfigTest, FastTransferOnlyForOne) {
 
 TEST_F(VistrelConfigTest, UserFileOverridesOnlyWhatItNames) {
   ReloadConfig();
-  const VistrelConfig shipped = Config();
+  const ByteString shipped_key_b(Config().key_b.view());
+  const ByteString shipped_iv(Config().iv.view());
   WriteUserFile(
       "; a comment\r\n"
       "# another = comment\r\n"
@@ -87,9 +88,9 @@ TEST_F(VistrelConfigTest, UserFileOverridesOnlyWhatItNames) {
   ReloadConfig();
   const VistrelConfig& config = Config();
   EXPECT_EQ(config.key_a, "UserKeyA-0123456");
-  EXPECT_EQ(config.key_b, shipped.key_b);
-  EXPECT_EQ(config.iv, shipped.iv);
-  EXPECT_EQ(config.service_code, u"1234");
+  EXPECT_EQ(config.key_b, shipped_key_b);
+  EXPECT_EQ(config.iv, shipped_iv);
+  EXPECT_EQ(config.service_code, "1234");
 }
 
 TEST_F(VistrelConfigTest, HomeConfigWhenXdgIsNotSet) {
@@ -107,20 +108,20 @@ TEST_F(VistrelConfigTest, EnvironmentWinsOverBothFiles) {
   ReloadConfig();
   const VistrelConfig& config = Config();
   EXPECT_EQ(config.key_b, "EnvKeyB-01234567");
-  EXPECT_EQ(config.service_code, u"2222");
-  EXPECT_EQ(CheckKeySetting("key_a", config.key_a), u"");
+  EXPECT_EQ(config.service_code, "2222");
+  EXPECT_EQ(CheckKeySetting("key_a", config.key_a.view()), u"");
 }
 
 TEST_F(VistrelConfigTest, EmptyServiceCodeFallsBackToTheBuiltInOne) {
   WriteUserFile("[vistrel]\nservice_code=\n");
   ReloadConfig();
-  EXPECT_EQ(Config().service_code, u"5290373");
+  EXPECT_EQ(Config().service_code, "5290373");
 }
 
 TEST_F(VistrelConfigTest, CachedUntilReloaded) {
   ReloadConfig();
   const VistrelConfig& before = Config();
-  const ByteString old_key = before.key_a;
+  const ByteString old_key(before.key_a.view());
   env_->Set("VISTREL_KEY_A", "EnvKeyA-01234567");
   EXPECT_EQ(Config().key_a, old_key);
   ReloadConfig();
@@ -221,7 +222,7 @@ TEST_F(VistrelConfigTest, AByteOrderMarkIsSkipped) {
   fs::permissions(home_ / "xdg/vistrel/vistrel.ini", fs::perms(0644));
   ReloadConfig();
   EXPECT_EQ(Config().key_a, "UserKeyA-0123456");
-  EXPECT_EQ(Config().service_code, u"8642");
+  EXPECT_EQ(Config().service_code, "8642");
   ASSERT_EQ(Config().warnings.size(), 1u);  // and its open mode is seen
   EXPECT_THAT(WideToUtf8(Config().warnings.front()), ::testing::HasSubstr("(mode 0644"));
 }

@@ -38,7 +38,7 @@ class ConfigWarningsTest : public QObject {
     QTemporaryDir home;
     const fs::path file = fs::path(home.path().toStdString()) / "vistrel" / "vistrel.ini";
     fs::create_directories(file.parent_path());
-    std::ofstream(file) << "[vistrel]\nkey_a=" << Config().key_a << "\n";
+    std::ofstream(file) << "[vistrel]\nkey_a=" << Config().key_a.view() << "\n";
     fs::permissions(file, fs::perms(mode));
     if (!group.isEmpty()) {
       const struct group* entry = ::getgrnam(group.toStdString().c_str());

@@ -36,6 +36,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+QString ServiceCode() {
+  const std::string_view code = Config().service_code.view();
+  return QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
+}
+
 QString Selected(RadioGroup* group) {
   return group->itemIndex() < 0 ? QString() : group->items().at(group->itemIndex());
 }
@@ -529,7 +534,7 @@ class DeviceButtonsTest : public QObject {
     QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"), "1234");
     QVERIFY(!pages->isTabVisible(download));
     Find<QLineEdit>(window_, "edt_Text")->clear();
-    QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"), ToQ(Config().service_code));
+    QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"), ServiceCode());
     QVERIFY(pages->isTabVisible(download));
     QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"),
                      "9");  // no longer the code: the page stays
@@ -542,7 +547,7 @@ class DeviceButtonsTest : public QObject {
     StartDisplayAndWindow();
     display_->ExpectUndecodedBytes();  // the empty text's byte 00
     Find<QLineEdit>(window_, "edt_Text")->clear();
-    QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"), ToQ(Config().service_code));
+    QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"), ServiceCode());
     QVERIFY(Find<QTabWidget>(window_, "PageControl1")
                 ->isTabVisible(Find<QTabWidget>(window_, "PageControl1")
                                    ->indexOf(Find<QWidget>(window_, "tsDownloadFile"))));
@@ -550,7 +555,7 @@ class DeviceButtonsTest : public QObject {
     Click(Find<QPushButton>(window_, "btn_TextSend"));
     QVERIFY(WaitForTail(QByteArray(1, '\0')));  // the empty text
     QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"),
-                     ToQ(Config().service_code));  // again: cleared again
+                     ServiceCode());  // again: cleared again
     QCOMPARE(Find<QLineEdit>(window_, "edt_Text")->text(), QString());
     QTest::qWait(300);
     QCOMPARE(Bytes(ReceivedBytes()), QByteArray(1, '\0'));

@@ -78,9 +78,9 @@ class LineTracePaneTest : public QObject {
       QVERIFY2(saved.contains(part), part);
     }
     const VistrelConfig& config = Config();
-    for (const ByteString& secret :
-         {config.key_a, config.key_b, config.iv, WideToUtf8(config.service_code)}) {
-      const QByteArray bytes = QByteArray::fromStdString(secret);
+    for (const std::string_view secret :
+         {config.key_a.view(), config.key_b.view(), config.iv.view(), config.service_code.view()}) {
+      const QByteArray bytes(secret.data(), static_cast<qsizetype>(secret.size()));
       QVERIFY(!bytes.isEmpty());
       QVERIFY(!saved.contains(bytes));
       QVERIFY(!saved.contains(bytes.toHex().toUpper()));

@@ -96,7 +96,7 @@ TEST(DebugOutputTest, EachLineReachesTheDebuggerOutput) {
 // frames in both. A listener thread takes the lines as they come (the system hands on one line at
 // a time, each once the listener is ready for it).
 TEST(DebugOutputTest, AKeyAcrossTwoBlockFramesIsMaskedInTheDebuggerOutput) {
-  const ByteString key = Config().key_a;
+  const ByteString key(Config().key_a.view());
   ASSERT_EQ(key.size(), 16u);
   ByteString file(512, '\0');
   file.replace(248, key.size(), key);

@@ -89,7 +89,7 @@ TEST_F(NonAnsiFolderTest, UserSettingsOfTheProgramComeFromAppData) {
   _wputenv_s(L"APPDATA", folder_.wstring().c_str());
   const fs::path user_folder = UserConfigFolder();
   ReloadConfig();
-  const WideText code = Config().service_code;
+  const WideText code = Utf8ToWide(std::string(Config().service_code.view()));
   _wputenv_s(L"APPDATA", saved.c_str());
   ReloadConfig();
   EXPECT_EQ(user_folder, folder_ / L"Vistrel");

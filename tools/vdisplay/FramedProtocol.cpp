@@ -102,7 +102,9 @@ std::string KeepBaudRate(std::optional<int> code, DisplayState& state) {
 
 HandshakeKeys KeysFromConfig() {
   const VistrelConfig& config = Config();
-  return {config.key_a, config.key_b, config.iv};
+  // The virtual display plays the display, which holds its keys in its own memory: a copy.
+  return {ByteString(config.key_a.view()), ByteString(config.key_b.view()),
+          ByteString(config.iv.view())};
 }
 
 FramedProtocolHandler::FramedProtocolHandler(HandshakeKeys keys, int flash_write_ms)
