@@ -74,7 +74,7 @@ int RunDetect(const DetectArgs& args, const ProgramOptions& program) {
 
   const std::vector<PortFinding> found = report.Found();
   if (args.json) {
-    std::cout << ReportJson(report).dump(2) << "\n";
+    std::cout << EscapeControls(ReportJson(report).dump(2), EscapeFor::kJsonText) << "\n";
   } else {
     for (const PortFinding& display : found) {
       std::cout << EscapeControls(WideToUtf8(display.port)) << " " << display.baud_rate << " "

@@ -30,7 +30,9 @@ int RunPorts(bool json) {
   if (json) {
     nlohmann::json names = nlohmann::json::array();
     for (const auto& port : ports) names.push_back(WideToUtf8(port));
-    std::cout << nlohmann::json{{"ports", names}}.dump(2) << "\n";
+    // The writer escapes C0 itself; DEL and C1 in a name are escaped here, as settings show does.
+    std::cout << EscapeControls(nlohmann::json{{"ports", names}}.dump(2), EscapeFor::kJsonText)
+              << "\n";
     return kExitOk;
   }
   for (const auto& port : ports) std::cout << EscapeControls(WideToUtf8(port)) << "\n";
