@@ -2,7 +2,7 @@
 
 namespace vistrel {
 
-std::string WindowsErrorText(DWORD error) {
+std::string WindowsErrorDescription(DWORD error) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -12,7 +12,12 @@ std::string WindowsErrorText(DWORD error) {
   while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) {
     text.pop_back();
   }
-  return WideToUtf8(text) + " (" + std::to_string(error) + ")";
+  if (text.empty()) return "error " + std::to_string(error);
+  return WideToUtf8(text);
+}
+
+std::string WindowsErrorText(DWORD error) {
+  return WindowsErrorDescription(error) + " (" + std::to_string(error) + ")";
 }
 
 bool ReadToEnd(HANDLE file, ByteString& bytes) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the Windows halves of the file seams (ReplaceFile_win.cpp, SecretFile_win.cpp,
-// PrivateFile_win.cpp) share: the system's text for an error code, a handle closed with its
-// owner, and the whole contents read through one (FileHandles_win.cpp).
+// PrivateFile_win.cpp) and the serial unit share: the system's text for an error code, a handle
+// closed with its owner, and the whole contents read through one (FileHandles_win.cpp).
 
 #include <windows.h>
 
@@ -16,6 +16,8 @@ namespace vistrel {
 // The text Windows gives for one of its error codes, with the code after it: "Access is denied.
 // (5)".
 std::string WindowsErrorText(DWORD error);
+// The text alone, "Access is denied."; "error 5" for a code the system has no text for.
+std::string WindowsErrorDescription(DWORD error);
 
 class UniqueHandle {
  public:
