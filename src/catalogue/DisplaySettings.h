@@ -105,7 +105,9 @@ WideText ReadSettingsFileText(const std::string& path, int ansi_code_page);
 std::string FixSettingsFileName(const std::string& path);
 // Writes the text in the ANSI code page to the file the path names, never half-written (see
 // ReplaceFile.h: links followed, permissions kept, a file that is not writable refused).
-// False with the file error's text when it cannot be written; the file is then unchanged.
+// False with the file error's text when it cannot be written; the file is then unchanged. The
+// program's own settings file (IsProgramConfigFile, VistrelConfig.h) is refused, whatever case its
+// name is typed in on Windows.
 bool WriteSettingsFile(const std::string& path, const TDisplayInfo& record, int ansi_code_page,
                        WideText& error);
 

@@ -10,12 +10,17 @@
 #include "catalogue/ReplaceFile.h"
 #include "support/EscapedText.h"
 #include "support/FilePaths.h"
+#include "support/VistrelConfig.h"
 #include "support/untPublic.h"
 #include "support/untUtils.h"
 
 namespace vistrel {
 
 namespace {
+
+constexpr char kProgramConfigRefusal[] =
+    "it is the program's own settings file, which holds its handshake keys. Save the display's "
+    "settings under another name.";
 
 void AppendHex4(WideText& out, char16_t c) {
   static constexpr char16_t kDigits[] = u"0123456789abcdef";
@@ -107,6 +112,12 @@ std::string FixSettingsFileName(const std::string& path) {
 
 bool WriteSettingsFile(const std::string& path, const TDisplayInfo& record, int ansi_code_page,
                        WideText& error) {
+  // The program's own vistrel.ini holds the handshake keys: a display's settings written over it
+  // would leave every later handshake without its keys.
+  if (IsProgramConfigFile(PathFromUtf8(path))) {
+    error = Utf8ToWide("Cannot save the settings as \"" + path + "\": " + kProgramConfigRefusal);
+    return false;
+  }
   const ByteString bytes = WideToCodePage(SettingsFileText(record, ansi_code_page), ansi_code_page);
   std::string reason;
   if (ReplaceFileContents(path, bytes, reason)) return true;

@@ -17,8 +17,13 @@ std::filesystem::path ExecutablePath();
 // The folder of the user's own settings of the program ($XDG_CONFIG_HOME/vistrel or
 // ~/.config/vistrel on Linux, %APPDATA%\Vistrel on Windows); empty when the system names none.
 std::filesystem::path UserConfigFolder();
-// The folder of the settings the administrator keeps for every user (/etc/vistrel on Linux);
-// empty where the system has none (Windows).
+// The folder of the settings the administrator keeps for every user (/etc/vistrel on Linux,
+// %ProgramData%\Vistrel on Windows); empty when the system names none.
 std::filesystem::path SystemConfigFolder();
+
+// Whether two names lead to one file: the same file when both exist (links followed, any
+// spelling of the path), otherwise the same name in the same folder, compared as the system
+// compares names (case-insensitively on Windows).
+bool NamesSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 }  // namespace vistrel

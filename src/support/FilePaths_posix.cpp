@@ -1,5 +1,7 @@
 #include "support/FilePaths.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 namespace vistrel {
@@ -24,5 +26,33 @@ std::filesystem::path UserConfigFolder() {
 }
 
 std::filesystem::path SystemConfigFolder() { return std::filesystem::path("/etc/vistrel"); }
+
+namespace {
+
+// The device and inode of what the name leads to (links followed); false when it does not exist.
+bool Identity(const std::filesystem::path& path, struct stat& info) {
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool SameIdentity(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+bool NamesSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat first {};
+  struct stat second {};
+  const bool a_exists = Identity(a, first);
+  const bool b_exists = Identity(b, second);
+  if (a_exists || b_exists) return a_exists && b_exists && SameIdentity(first, second);
+  if (a.filename() != b.filename()) return false;
+  const std::filesystem::path a_folder = a.parent_path().empty() ? "." : a.parent_path();
+  const std::filesystem::path b_folder = b.parent_path().empty() ? "." : b.parent_path();
+  if (Identity(a_folder, first) && Identity(b_folder, second)) return SameIdentity(first, second);
+  std::error_code ec;
+  return std::filesystem::absolute(a, ec).lexically_normal() ==
+         std::filesystem::absolute(b, ec).lexically_normal();
+}
 
 }  // namespace vistrel

@@ -39,7 +39,55 @@ std::filesystem::path UserConfigFolder() {
   return std::filesystem::path(app_data) / L"Vistrel";
 }
 
-// The Windows tool reads the file beside it and the per-user file only.
-std::filesystem::path SystemConfigFolder() { return std::filesystem::path(); }
+// %ProgramData% (C:\ProgramData), where the installer puts the settings every user of the machine
+// reads.
+std::filesystem::path SystemConfigFolder() {
+  const wchar_t* program_data = _wgetenv(L"ProgramData");
+  if (program_data == nullptr || *program_data == L'\0') return std::filesystem::path();
+  return std::filesystem::path(program_data) / L"Vistrel";
+}
+
+namespace {
+
+// The volume and file index of what the name leads to (links and junctions followed); false when
+// it cannot be opened. A folder opens too (backup semantics), and no access is asked for, so a
+// file held open by another program is still told.
+bool Identity(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  return known;
+}
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// Windows compares file names ignoring case, by the ordinal upper-casing NTFS uses.
+bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+bool NamesSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  const bool a_exists = Identity(a, first);
+  const bool b_exists = Identity(b, second);
+  if (a_exists || b_exists) return a_exists && b_exists && SameIdentity(first, second);
+  if (!SameNameIgnoringCase(a.filename().native(), b.filename().native())) return false;
+  const std::filesystem::path a_folder = a.parent_path().empty() ? L"." : a.parent_path();
+  const std::filesystem::path b_folder = b.parent_path().empty() ? L"." : b.parent_path();
+  if (Identity(a_folder, first) && Identity(b_folder, second)) return SameIdentity(first, second);
+  std::error_code ec;
+  return SameNameIgnoringCase(std::filesystem::absolute(a, ec).lexically_normal().native(),
+                              std::filesystem::absolute(b, ec).lexically_normal().native());
+}
 
 }  // namespace vistrel

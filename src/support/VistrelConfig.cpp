@@ -265,6 +265,15 @@ std::vector<std::filesystem::path> ConfigFilePaths() {
   return files;
 }
 
+bool IsProgramConfigFile(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> files = ConfigFilePaths();
+  if (const std::filesystem::path exe = ExecutablePath(); !exe.empty()) {
+    files.push_back(exe.parent_path() / kFileName);
+  }
+  return std::any_of(files.begin(), files.end(),
+                     [&](const std::filesystem::path& file) { return NamesSameFile(file, path); });
+}
+
 WideText CheckKeySetting(const char* name, std::string_view value) {
   const bool printable =
       std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });

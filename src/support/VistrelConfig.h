@@ -1,8 +1,9 @@
 #pragma once
 // The program's settings: the handshake keys and vector the displays hold, and the service code
 // that reveals the Download File page. Read from the shipped file (beside the program, or the
-// development build's copy), the administrator's file (/etc/vistrel/vistrel.ini on Linux), a
-// per-user file ($XDG_CONFIG_HOME/vistrel/vistrel.ini, else ~/.config/vistrel/vistrel.ini), each
+// development build's copy), the administrator's file (/etc/vistrel/vistrel.ini on Linux,
+// %ProgramData%\Vistrel\vistrel.ini on Windows), a per-user file ($XDG_CONFIG_HOME/vistrel/
+// vistrel.ini, else ~/.config/vistrel/vistrel.ini; %APPDATA%\Vistrel\vistrel.ini), each
 // overriding what the earlier ones set, and the environment (VISTREL_KEY_A, VISTREL_KEY_B,
 // VISTREL_IV, VISTREL_SERVICE_CODE win over the files).
 // The files are INI text: key_a=, key_b=, iv=, service_code=, fast_transfer= under a [vistrel]
@@ -48,6 +49,11 @@ void ReloadConfig();
 std::string DefaultConfigPath();
 // The files read, in order: the shipped file, the administrator's, the user's.
 std::vector<std::filesystem::path> ConfigFilePaths();
+// Whether the name leads to one of the program's own settings files: any of ConfigFilePaths(), or
+// vistrel.ini beside the program even while there is none (the programs would read it). Names are
+// compared as the system compares them (NamesSameFile): "Vistrel.ini" beside the program is the
+// program's file on Windows. No settings file of the display is ever written there.
+bool IsProgramConfigFile(const std::filesystem::path& path);
 
 // Checks a key or vector setting: exactly 16 printable ASCII characters. Empty when well formed,
 // otherwise the message that names the setting ("Handshake key A is missing or malformed ...").

@@ -24,6 +24,9 @@
 #include "catalogue/DisplaySettings.h"
 #include "catalogue/ReplaceFile.h"
 #include "catalogue/ReplaceFileWriteSeam_posix.h"
+#include "support/FilePaths.h"
+#include "support/ScopedEnv.h"
+#include "support/VistrelConfig.h"
 #include "support/untPublic.h"
 #include "support/untUtils.h"
 
@@ -173,6 +176,47 @@ TEST(WriteSettingsFileTest, ReplacesAnExistingFileAndLeavesNothingElse) {
   EXPECT_EQ(bytes.back(), '}');
   EXPECT_EQ(folder.EntryCount(), 1u);
   EXPECT_TRUE(error.empty());
+}
+
+// The program's own settings files hold the handshake keys: the shipped copy, vistrel.ini beside
+// the program (none there yet), the administrator's and the user's file (not there yet), and a
+// link to one of them are refused and left as they were; another name beside them is written.
+TEST(WriteSettingsFileTest, NeverReplacesTheProgramsOwnSettingsFiles) {
+  SettingsFolder folder;
+  ScopedEnv env;
+  env.Set("XDG_CONFIG_HOME", folder.File("xdg"));
+  fs::create_directories(folder.File("xdg/vistrel"));
+  const std::string shipped = DefaultConfigPath();
+  ASSERT_FALSE(shipped.empty());
+  fs::create_symlink(shipped, folder.File("link.ini"));
+  const std::string refused[] = {
+      shipped,
+      (ExecutablePath().parent_path() / "vistrel.ini").string(),
+      "/etc/vistrel/vistrel.ini",
+      folder.File("xdg/vistrel/vistrel.ini"),
+      folder.File("xdg/vistrel/../vistrel/vistrel.ini"),
+      folder.File("link.ini"),
+  };
+  for (const std::string& path : refused) {
+    SCOPED_TRACE(path);
+    const bool existed = fs::exists(path);
+    const ByteString before = ReadFileBytes(path);
+    // Checked first, so that a failure here never costs the build its settings.
+    ASSERT_TRUE(IsProgramConfigFile(path));
+    WideText error;
+    EXPECT_FALSE(WriteSettingsFile(path, SampleRecord(), kWindows1252, error));
+    EXPECT_EQ(error, Utf8ToWide("Cannot save the settings as \"" + path +
+                                "\": it is the program's own settings file, which holds its "
+                                "handshake keys. Save the display's settings under another name."));
+    EXPECT_EQ(fs::exists(path), existed);
+    EXPECT_EQ(ReadFileBytes(path), before);
+  }
+  WideText error;
+  EXPECT_TRUE(WriteSettingsFile(folder.File("xdg/vistrel/display.ini"), SampleRecord(),
+                                kWindows1252, error))
+      << WideToUtf8(error);
+  // Names are told apart by case on Linux.
+  EXPECT_FALSE(IsProgramConfigFile(folder.File("xdg/vistrel/Vistrel.ini")));
 }
 
 // Lets this process write files of at most `bytes`; a larger write fails with EFBIG.

@@ -25,6 +25,7 @@
 #include "serial/untComm.h"
 #include "support/VistrelConfig.h"
 #include "support/untPublic.h"
+#include "support/untUtils.h"
 
 namespace vistrel {
 namespace {
@@ -423,6 +424,32 @@ TEST_F(CliTest, ACopyOutsideTheBuildFolderReadsNoFileOfTheBuild) {
   const CliRun with_file = RunCli(WithPort({"handshake"}), env, "", copy.string());
   EXPECT_EQ(with_file.exit_code, 0) << with_file.out << with_file.err;
   EXPECT_EQ(with_file.err, "");
+  fs::remove_all(folder);
+}
+
+// "settings write vistrel" in the program's folder names its own vistrel.ini: refused, and the
+// keys stay; another name there is written.
+TEST_F(CliTest, SettingsWriteNeverReplacesTheProgramsOwnSettingsFile) {
+  char folder[] = "/tmp/vistrel-cli-own-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const fs::path copy = fs::path(folder) / "vistrel-cli";
+  fs::copy_file(clitest::kProgram, copy);
+  const fs::path beside = fs::path(folder) / "vistrel.ini";
+  fs::copy_file(DefaultConfigPath(), beside);
+  fs::permissions(beside, fs::perms::owner_read | fs::perms::owner_write);
+  const ByteString keys = ReadFileBytes(beside.string());
+  const std::string in_folder = "cd " + std::string(folder) + " &&";
+  const std::string env = std::string("LANG=en_US.UTF-8 XDG_CONFIG_HOME=") + folder + "/none";
+
+  const CliRun own = RunCli({"settings", "write", "vistrel"}, env, in_folder, copy.string());
+  EXPECT_EQ(own.exit_code, 1);
+  EXPECT_EQ(own.err,
+            "Cannot save the settings as \"vistrel.ini\": it is the program's own settings file, "
+            "which holds its handshake keys. Save the display's settings under another name.\n");
+  EXPECT_EQ(ReadFileBytes(beside.string()), keys);
+  const CliRun other = RunCli({"settings", "write", "shop"}, env, in_folder, copy.string());
+  EXPECT_EQ(other.exit_code, 0) << other.err;
+  EXPECT_TRUE(fs::exists(fs::path(folder) / "shop.ini"));
   fs::remove_all(folder);
 }
 

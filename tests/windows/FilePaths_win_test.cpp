@@ -1,5 +1,6 @@
 // File names with characters outside the ANSI code page on Windows: the program's UTF-8 names must
-// reach the wide file API unchanged, and the user's settings of the program live under %APPDATA%.
+// reach the wide file API unchanged; the settings of the program live beside it, under
+// %ProgramData% and under %APPDATA%, and no display's settings file is ever saved over them.
 #include "support/FilePaths.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/DisplaySettings.h"
 #include "support/VistrelConfig.h"
@@ -79,21 +82,84 @@ TEST(ExecutablePathTest, NamesThisTestProgram) {
   EXPECT_EQ(path.filename(), fs::path(L"windows_platform_test.exe"));
 }
 
-// The user's file in %APPDATA%\Vistrel overrides the shipped settings of the program.
-TEST_F(NonAnsiFolderTest, UserSettingsOfTheProgramComeFromAppData) {
-  const DWORD size = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
-  std::wstring saved(size, L'\0');
-  if (size > 0) saved.resize(GetEnvironmentVariableW(L"APPDATA", saved.data(), size));
-  fs::create_directories(folder_ / L"Vistrel");
-  std::ofstream(folder_ / L"Vistrel" / L"vistrel.ini") << "[vistrel]\nservice_code=24680\n";
-  _wputenv_s(L"APPDATA", folder_.wstring().c_str());
-  const fs::path user_folder = UserConfigFolder();
+// Points %ProgramData% and %APPDATA% into the test's folder, and back again afterwards.
+class ConfigFoldersTest : public NonAnsiFolderTest {
+ protected:
+  void SetUp() override {
+    NonAnsiFolderTest::SetUp();
+    for (const wchar_t* name : {L"ProgramData", L"APPDATA"}) {
+      const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+      std::wstring value(size, L'\0');
+      if (size > 0) value.resize(GetEnvironmentVariableW(name, value.data(), size));
+      saved_.emplace_back(name, value);
+      const fs::path folder = folder_ / name;
+      fs::create_directories(folder / L"Vistrel");
+      _wputenv_s(name, folder.wstring().c_str());
+    }
+    ReloadConfig();
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) _wputenv_s(name.c_str(), value.c_str());
+    ReloadConfig();
+    NonAnsiFolderTest::TearDown();
+  }
+  fs::path SettingsOf(const wchar_t* folder) const {
+    return folder_ / folder / L"Vistrel" / L"vistrel.ini";
+  }
+
+  std::vector<std::pair<std::wstring, std::wstring>> saved_;
+};
+
+// The administrator's file in %ProgramData%\Vistrel overrides the shipped settings, and the user's
+// in %APPDATA%\Vistrel overrides both.
+TEST_F(ConfigFoldersTest, SettingsComeFromBesideTheProgramThenProgramDataThenAppData) {
+  const std::vector<fs::path> files = ConfigFilePaths();
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[1], SettingsOf(L"ProgramData"));
+  EXPECT_EQ(files[2], SettingsOf(L"APPDATA"));
+
+  std::ofstream(SettingsOf(L"ProgramData")) << "[vistrel]\nservice_code=13579\n";
   ReloadConfig();
-  const WideText code = Utf8ToWide(std::string(Config().service_code.view()));
-  _wputenv_s(L"APPDATA", saved.c_str());
+  EXPECT_EQ(Utf8ToWide(std::string(Config().service_code.view())), u"13579");
+  std::ofstream(SettingsOf(L"APPDATA")) << "[vistrel]\nservice_code=24680\n";
   ReloadConfig();
-  EXPECT_EQ(user_folder, folder_ / L"Vistrel");
-  EXPECT_EQ(code, u"24680");
+  EXPECT_EQ(Utf8ToWide(std::string(Config().service_code.view())), u"24680");
+}
+
+// Windows names ignore case: "Vistrel.ini" beside the program is the program's vistrel.ini, and
+// "VISTREL.INI" under %ProgramData% the administrator's. Each is refused, whether the file is
+// there yet or not, and left as it was; the same name elsewhere is written.
+TEST_F(ConfigFoldersTest, TheProgramsOwnSettingsFilesAreNeverSavedOver) {
+  const std::string keys = "[vistrel]\r\nservice_code=13579\r\n";
+  std::ofstream(SettingsOf(L"ProgramData"), std::ios::binary) << keys;
+  const fs::path beside = ExecutablePath().parent_path();
+  const fs::path shipped = PathFromUtf8(DefaultConfigPath());
+  std::wstring shipped_upper = shipped.wstring();
+  CharUpperW(shipped_upper.data());
+  const fs::path refused[] = {
+      beside / L"Vistrel.ini",
+      beside / L"VISTREL.INI",
+      fs::path(shipped_upper),
+      folder_ / L"ProgramData" / L"Vistrel" / L"VISTREL.INI",
+      folder_ / L"APPDATA" / L"vistrel" / L"Vistrel.ini",
+  };
+  for (const fs::path& path : refused) {
+    SCOPED_TRACE(Utf8FromPath(path));
+    const bool existed = fs::exists(path);
+    const ByteString before = ReadFileBytes(Utf8FromPath(path));
+    ASSERT_TRUE(IsProgramConfigFile(path));
+    WideText error;
+    EXPECT_FALSE(WriteSettingsFile(Utf8FromPath(path), DisplayInfo, 1252, error));
+    EXPECT_NE(error.find(u"the program's own settings file"), WideText::npos) << WideToUtf8(error);
+    EXPECT_EQ(fs::exists(path), existed);
+    EXPECT_EQ(ReadFileBytes(Utf8FromPath(path)), before);
+  }
+  EXPECT_EQ(ReadFileBytes(Utf8FromPath(SettingsOf(L"ProgramData"))), keys);
+
+  const std::string elsewhere = Utf8Name("Vistrel.ini");
+  EXPECT_FALSE(IsProgramConfigFile(PathFromUtf8(elsewhere)));
+  WideText error;
+  EXPECT_TRUE(WriteSettingsFile(elsewhere, DisplayInfo, 1252, error)) << WideToUtf8(error);
 }
 
 }  // namespace
