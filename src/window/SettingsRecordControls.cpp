@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <algorithm>
@@ -119,8 +118,9 @@ void SettingsRecordControls::btn_DefaultClick() { actDefaultSettingExecute(); }
 
 void SettingsRecordControls::btn_savesettingsClick() {
   DisplayInfoChange();
-  if (settings_save_folder_.isEmpty())
-    settings_save_folder_ = QCoreApplication::applicationDirPath();
+  // The first save of the run starts where the dialogs start (the user's Documents folder), not in
+  // the program's folder: Program Files is not the user's to write in, and the program's own
+  // vistrel.ini lives there.
   const std::optional<std::string> chosen = dialogs_.SaveFile(
       {kSettingsFilter, settings_save_folder_, QString::fromUtf16(kApplicationTitle)});
   if (!chosen) return;

@@ -51,7 +51,8 @@ class SettingsRecordControls final : public QObject {
   RadioGroup& rg_Down_InterChar;
   RadioGroup& rg_Down_CodePage;
   FileDialogs& dialogs_;
-  QString settings_save_folder_;  // dlgSave_settings' initial folder, remembered for the run
+  // dlgSave_settings' initial folder, remembered for the run; empty until the first save.
+  QString settings_save_folder_;
 };
 
 }  // namespace vistrel

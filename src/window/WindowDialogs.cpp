@@ -1,6 +1,7 @@
 #include "window/WindowDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -29,11 +30,6 @@ QMessageBox::Icon IconOf(unsigned flags) {
   }
 }
 
-std::optional<std::string> ChosenPath(const QString& path) {
-  if (path.isEmpty()) return std::nullopt;
-  return path.toStdString();
-}
-
 QString StartPath(const FileDialogRequest& request) {
   if (request.file_name.isEmpty()) return request.folder;
   if (request.folder.isEmpty()) return request.file_name;
@@ -44,11 +40,20 @@ bool IsYesNo(unsigned flags) { return (flags & 0x0Fu) == kBoxYesNo; }
 
 }  // namespace
 
+QString MessageBoxText(const WideText& text) {
+  QString shown = ToQString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
 std::unique_ptr<QMessageBox> MakeMessageBox(const WideText& text, const WideText& caption,
                                             unsigned flags, QWidget* parent) {
-  return std::make_unique<QMessageBox>(
-      IconOf(flags), ToQString(caption), ToQString(text),
+  auto box = std::make_unique<QMessageBox>(
+      IconOf(flags), ToQString(caption), MessageBoxText(text),
       IsYesNo(flags) ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
+  box->setTextFormat(Qt::PlainText);  // a file name is never taken for markup
+  return box;
 }
 
 int QtMessageBoxPresenter::Show(const WideText& text, const WideText& caption, unsigned flags) {
@@ -79,18 +84,31 @@ std::unique_ptr<QFileDialog> MakeOpenFileDialog(const FileDialogRequest& request
   return dialog;
 }
 
+FileDialogRequest QtFileDialogs::Placed(const FileDialogRequest& request) const {
+  FileDialogRequest placed = request;
+  placed.folder = folders_.StartFolder(request.folder);
+  return placed;
+}
+
+// Qt names files with '/' on every system; the operator reads (and Windows writes) '\'.
+std::optional<std::string> QtFileDialogs::Chosen(const QString& path) {
+  if (path.isEmpty()) return std::nullopt;
+  folders_.Remember(path);
+  return QDir::toNativeSeparators(path).toStdString();
+}
+
 std::optional<std::string> QtFileDialogs::OpenFile(const FileDialogRequest& request) {
-  const std::unique_ptr<QFileDialog> dialog = MakeOpenFileDialog(request, parent_);
+  const std::unique_ptr<QFileDialog> dialog = MakeOpenFileDialog(Placed(request), parent_);
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return ChosenPath(dialog->selectedFiles().first());
+  return Chosen(dialog->selectedFiles().first());
 }
 
 std::optional<std::string> QtFileDialogs::SaveFile(const FileDialogRequest& request) {
-  return ChosenPath(QFileDialog::getSaveFileName(parent_, QString(), StartPath(request),
-                                                 request.filter, nullptr,
-                                                 QFileDialog::DontConfirmOverwrite));
+  return Chosen(QFileDialog::getSaveFileName(parent_, QString(), StartPath(Placed(request)),
+                                             request.filter, nullptr,
+                                             QFileDialog::DontConfirmOverwrite));
 }
 
 }  // namespace vistrel

@@ -10,6 +10,7 @@
 
 #include "support/types.h"
 #include "support/untUtils.h"
+#include "window/DialogFolders.h"
 
 class QFileDialog;
 class QMessageBox;
@@ -24,6 +25,10 @@ class QtMessageBoxPresenter final : public MessageBoxPresenter {
   int Show(const WideText& text, const WideText& caption, unsigned flags) override;
 };
 
+// A message as the box shows it: the texts of the program break their lines with a lone CR (the
+// handshake failure message), which Qt would run together, so every CR or CR LF becomes a line
+// break. The text itself, as the command-line tool prints it, is unchanged.
+QString MessageBoxText(const WideText& text);
 // The box the presenter shows, not yet shown (the screenshots show it too).
 std::unique_ptr<QMessageBox> MakeMessageBox(const WideText& text, const WideText& caption,
                                             unsigned flags, QWidget* parent);
@@ -39,7 +44,7 @@ int AskMessageBox(const WideText& text, const WideText& caption, unsigned flags)
 // What a file dialog is asked to show.
 struct FileDialogRequest {
   QString filter;     // Qt form, e.g. "Settings Files(*.ini)"
-  QString folder;     // the initial folder; empty: the toolkit's choice
+  QString folder;     // the initial folder; empty: DialogFolders decides (the last one, Documents)
   QString file_name;  // pre-filled name; empty for none
 };
 
@@ -49,13 +54,14 @@ std::unique_ptr<QFileDialog> MakeOpenFileDialog(const FileDialogRequest& request
 class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
-  // The chosen file's full path, or nothing when the operator cancels.
+  // The chosen file's full path (with the system's separators), or nothing when the operator
+  // cancels.
   virtual std::optional<std::string> OpenFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;
 };
 
 // The real dialogs. The open dialog accepts a name that does not exist and shows no read-only
-// box; the save dialog does not ask before replacing a file.
+// box; the save dialog does not ask before replacing a file. Both open where DialogFolders says.
 class QtFileDialogs final : public FileDialogs {
  public:
   std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
@@ -63,9 +69,14 @@ class QtFileDialogs final : public FileDialogs {
 
   // The parent of the dialogs (the main window); may stay null.
   void SetParent(QWidget* parent) { parent_ = parent; }
+  const DialogFolders& folders() const { return folders_; }
 
  private:
+  FileDialogRequest Placed(const FileDialogRequest& request) const;
+  std::optional<std::string> Chosen(const QString& path);
+
   QWidget* parent_ = nullptr;
+  DialogFolders folders_;
 };
 
 }  // namespace vistrel

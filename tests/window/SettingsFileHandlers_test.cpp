@@ -191,7 +191,9 @@ class SettingsFileTest : public QObject {
     Click(Find<QPushButton>(window_, "btn_savesettings"));
     Click(Find<QPushButton>(window_, "btn_savesettings"));  // cancelled
     QCOMPARE(dialogs_.save_requests.size(), size_t{2});
-    QCOMPARE(dialogs_.save_requests[0].folder, QCoreApplication::applicationDirPath());
+    // No folder of its own at first: the dialogs open in the user's Documents folder (never
+    // the program's).
+    QVERIFY(dialogs_.save_requests[0].folder.isEmpty());
     QCOMPARE(dialogs_.save_requests[0].file_name, QStringLiteral("Vistrel"));
     QVERIFY(dialogs_.save_requests[0].filter.contains("*.ini"));
     QCOMPARE(dialogs_.save_requests[1].folder, folder_.filePath("sub"));

@@ -7,6 +7,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +40,7 @@
 #include "support/untPublic.h"
 #include "window/ExitQuestion.h"
 #include "window/RadioGroup.h"
+#include "window/WindowDialogs.h"
 
 namespace vistrel::testing {
 namespace {
@@ -245,6 +249,26 @@ class WindowOnWindowsTest : public QObject {
     dialogs_.paths.push_back(saved.toStdString());
     Click(Find<QPushButton>(window_, "btn_savesettings"));
     QCOMPARE(Hex(FileBytes(saved)), Hex(content));
+  }
+
+  // Save Setting's first dialog opens in the user's Documents folder, never the program's; the
+  // name the dialog pre-fills, saved in the program's folder, is the program's own vistrel.ini
+  // (Windows names ignore case) and is refused with the reason, the file left as it was.
+  void saveSettingStartsInDocumentsAndNeverReplacesTheProgramsFile() {
+    const QString documents = QtFileDialogs().folders().StartFolder(QString());
+    QVERIFY2(documents.endsWith(QStringLiteral("/Documents")), qPrintable(documents));
+    QVERIFY(QFileInfo(documents).isDir());
+    QVERIFY(documents.compare(QCoreApplication::applicationDirPath(), Qt::CaseInsensitive) != 0);
+
+    window_ = MakeWindow(dialogs_, language_);
+    const QString own = QCoreApplication::applicationDirPath() + QStringLiteral("/Vistrel");
+    dialogs_.paths.push_back(QDir::toNativeSeparators(own).toStdString());
+    Click(Find<QPushButton>(window_, "btn_savesettings"));
+    QVERIFY(!QFileInfo::exists(own + QStringLiteral(".ini")));
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QVERIFY2(presenter_.boxes[0].text.contains(QStringLiteral("the program's own settings file")),
+             qPrintable(presenter_.boxes[0].text));
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
   }
 
   // A picture through Single Download: the log lines of the transfer and the job's summary, and
