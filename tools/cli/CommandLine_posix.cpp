@@ -15,4 +15,9 @@ std::string OpenFailureHint(int open_error) {
          "(sudo usermod -aG dialout $USER) and log in again";
 }
 
+std::string PortOptionHelp() {
+  return "the serial port (default: the first one listed); on Linux a bare name is a running "
+         "virtual display or a device under /dev, a name with / a path";
+}
+
 }  // namespace vistrel::cli

@@ -47,11 +47,7 @@ std::string VersionText() {
 
 // The common options; the port's option, to tell afterwards whether it was given.
 CLI::Option* AddCommonOptions(CLI::App& app, ProgramOptions& options) {
-  CLI::Option* port =
-      app.add_option("--port", options.port,
-                     "the serial port (default: the first one listed); on Linux a bare name is a "
-                     "running virtual display or a device under /dev, a name with / a path")
-          ->type_name("NAME");
+  CLI::Option* port = app.add_option("--port", options.port, PortOptionHelp())->type_name("NAME");
   app.add_option("--baud", options.baud_rate, "the port's baud rate (default 9600)")
       ->type_name("RATE")
       ->transform(PortBaudRate());

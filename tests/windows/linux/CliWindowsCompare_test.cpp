@@ -381,5 +381,13 @@ TEST_F(WindowsCliTest, AnAbsentPortFailsInTheSystemLanguage) {
   }
 }
 
+// The help names the ports as Windows does.
+TEST_F(WindowsCliTest, TheHelpNamesComPorts) {
+  const CommandRun help = RunCommand("wine " + Quoted(windows_cli_) + " --help");
+  EXPECT_EQ(help.exit_code, 0) << help.output;
+  EXPECT_NE(help.output.find("a COM name such as COM3"), std::string::npos) << help.output;
+  EXPECT_EQ(help.output.find("/dev"), std::string::npos) << help.output;
+}
+
 }  // namespace
 }  // namespace vistrel
