@@ -4,6 +4,11 @@
 // mini_ font, 24 x 48 pixels, sampled down to a 6 x 12 dot matrix). The glyphs of a font are made
 // once and kept, so that typing only redraws cells.
 //
+// The double-byte code pages (CP932, CP936_GBK, CP949, CP950_BIG5) have no built-in font: there a
+// byte below 80 is drawn with CP437's glyph, and a character of two bytes over the two cells its
+// bytes take, as a 12 x 12 dot matrix drawn from the system's CJK font (a single byte above 7F
+// that is a character of its own, CP932's half-width katakana, in its one cell).
+//
 // DisplayPreview only draws the bytes it is given; TestTextPreview and WelcomePreview feed it from
 // the Display Testing and Basic Setting pages.
 
@@ -12,6 +17,7 @@
 #include <QWidget>
 #include <array>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "support/types.h"
@@ -28,7 +34,7 @@ class DisplayPreview final : public QWidget {
   explicit DisplayPreview(QWidget* parent = nullptr);
 
   // The font of the CodePages row's display name ("CP437"); a code page without a built-in
-  // font (the double-byte ones) is drawn with CP437's.
+  // font is drawn with CP437's, a double-byte one as above.
   void SetCodePage(const QString& display_name);
   // The bytes of each row, one a cell; missing cells are blank, more than twenty are cut.
   void SetRows(const std::array<ByteString, kRows>& rows);
@@ -40,6 +46,9 @@ class DisplayPreview final : public QWidget {
   QImage CellImage(int row, int column) const;
   QImage GlyphImage(unsigned char byte) const;
   QString FontName() const { return font_name_; }
+  // The Windows code page whose characters of two bytes are drawn from the system's font; 0 for
+  // a code page with a built-in font.
+  int DoubleByteCodePage() const { return double_byte_code_page_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -49,11 +58,17 @@ class DisplayPreview final : public QWidget {
 
  private:
   const std::vector<QImage>& Glyphs() const;
+  // A double-byte page's row: each cell's picture.
+  std::vector<QImage> DoubleByteCells(const ByteString& bytes) const;
+  // A character drawn as dots, one cell wide or two; cut into its cells.
+  const std::vector<QImage>& CharacterCells(char16_t character, int cells) const;
 
   QString font_name_;
+  int double_byte_code_page_ = 0;
   std::array<ByteString, kRows> rows_;
   // Made on first use of each font and kept for the run.
   mutable std::map<QString, std::vector<QImage>> glyphs_;
+  mutable std::map<std::pair<char16_t, int>, std::vector<QImage>> characters_;
 };
 
 }  // namespace vistrel

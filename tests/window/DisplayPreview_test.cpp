@@ -85,15 +85,68 @@ class DisplayPreviewTest : public QObject {
     }
   }
 
-  // Different bytes draw differently, a blank draws no lit dot, and a code page without a font
-  // of its own (GBK) is drawn with CP437's.
+  // Different bytes draw differently, and a blank draws no lit dot.
   void glyphsComeFromTheFont() {
     const DisplayPreview& preview = *window_->DisplayTest().Preview().Preview();
     QVERIFY(preview.GlyphImage('A') != preview.GlyphImage('B'));
     QVERIFY(preview.GlyphImage('?') != preview.GlyphImage(' '));
     QCOMPARE(preview.GlyphImage(' '), preview.GlyphImage(0x01));
-    ChooseText(Find<QComboBox>(window_, "cbb_codepage_test"), "CP936_GBK");
-    QCOMPARE(preview.FontName(), QStringLiteral("mini_CP437"));
+  }
+
+  // A double-byte code page has no built-in font: its characters are drawn over the two cells
+  // their bytes take, never as CP437's glyphs of those bytes (box-drawing signs); ASCII keeps
+  // CP437's glyphs; a single-byte character of its own (CP932's half-width katakana) takes one
+  // cell; a lead byte with no room for its second cell at the row's end draws a blank.
+  void doubleByteCodePagesDrawTheirCharacters_data() {
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("characterCells");  // 'C' a character's cell, 'A' CP437's glyph
+    QTest::newRow("GBK") << "CP936_GBK" << QStringLiteral("中文A")
+                         << QByteArray(
+                                "\xD6\xD0\xCE\xC4"
+                                "A")
+                         << QByteArray("CCCCA");
+    QTest::newRow("Big5") << "CP950_BIG5" << QStringLiteral("A中") << QByteArray("A\xA4\xA4")
+                          << QByteArray("ACC");
+    QTest::newRow("half-width katakana") << "CP932" << QStringLiteral("ｱ1")
+                                         << QByteArray(
+                                                "\xB1"
+                                                "1")
+                                         << QByteArray("CA");
+    QTest::newRow("cut at the row's end")
+        << "CP936_GBK" << QStringLiteral("1234567890123456789中")
+        << QByteArray("1234567890123456789\xD6") << QByteArray("AAAAAAAAAAAAAAAAAAA ");
+  }
+  void doubleByteCodePagesDrawTheirCharacters() {
+    QFETCH(QString, codePage);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, characterCells);
+    ChooseText(Find<QComboBox>(window_, "cbb_codepage_test"), codePage);
+    Find<QLineEdit>(window_, "edt_Text")->setMaxLength(40);
+    Find<QLineEdit>(window_, "edt_Text")->setText(text);
+    Find<QTabWidget>(window_, "PageControl1")->setCurrentWidget(&window_->DisplayTest());
+    const DisplayPreview& preview = *window_->DisplayTest().Preview().Preview();
+    QVERIFY(preview.DoubleByteCodePage() != 0);
+    QCOMPARE(QByteArray::fromStdString(preview.Row(0)).left(bytes.size()), bytes);
+    for (int c = 0; c < characterCells.size(); ++c) {
+      const auto byte = static_cast<unsigned char>(bytes[c]);
+      const QImage drawn = DrawnCell(preview, 0, c);
+      QCOMPARE(drawn, preview.CellImage(0, c));
+      switch (characterCells[c]) {
+        case 'A':
+          QCOMPARE(drawn, preview.GlyphImage(byte));
+          break;
+        case 'C':
+          QVERIFY2(drawn != preview.GlyphImage(byte), qPrintable(QString::number(c)));
+          break;
+        default:
+          QCOMPARE(drawn, preview.GlyphImage(' '));
+      }
+    }
+    ChooseText(Find<QComboBox>(window_, "cbb_codepage_test"), "CP437");
+    QCOMPARE(preview.DoubleByteCodePage(), 0);
   }
 
   void welcomeLine2ScrollsWhileScrollIsOn() {
