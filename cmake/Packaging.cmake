@@ -5,8 +5,9 @@
 #            and AppStream metainfo, and manual pages; CPack's DEB generator makes
 #            vistrel_<version>_<arch>.deb (`make package`).
 #   Windows: vistrel.exe with Qt's libraries, plugins and Chinese catalogue beside it,
-#            vistrel-cli.exe, their vistrel.ini, the README and the licences in a zip
-#            (`make package-windows`).
+#            vistrel-cli.exe, their vistrel.ini, the operators' README-windows.txt and the
+#            licences, installed into a staging folder that scripts/package-windows.sh
+#            (`make package-windows`) strips, signs, zips and makes the MSI of.
 # The version is the project version, the one `--version` and the Windows version resource show.
 # The files the package adds are in packaging/linux.
 include_guard(GLOBAL)
@@ -42,14 +43,15 @@ if(WIN32)
     vistrel_install_window_with_qt(${VISTREL_QT_WINDOWS})
   endif()
   install(TARGETS vistrel-cli RUNTIME DESTINATION .)
-  install(FILES ${vistrel_root}/config/vistrel.ini ${vistrel_root}/README.md DESTINATION .)
+  install(FILES ${vistrel_root}/config/vistrel.ini DESTINATION .)
+  # The operators' README, with the line ends Notepad shows on every Windows.
+  configure_file(${vistrel_root}/packaging/windows/README-windows.txt
+                 ${CMAKE_BINARY_DIR}/packaging/README-windows.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/README-windows.txt DESTINATION .)
   install(FILES ${vistrel_packaging}/copyright DESTINATION . RENAME COPYRIGHT.txt)
   install(FILES /usr/share/common-licenses/Apache-2.0 DESTINATION . RENAME LICENSE-Apache-2.0.txt)
   install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION .
           RENAME LICENSE-mingw-w64.txt)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME vistrel_${PROJECT_VERSION}_windows-x64)
-  include(CPack)
   return()
 endif()
 

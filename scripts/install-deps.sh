@@ -28,6 +28,14 @@ install_windows_packages() {
     wine wine64 googletest nlohmann-json3-dev libcli11-dev cmake ninja-build
 }
 
+# The Windows packages and their checks (`make package-windows`): only when called as
+# `install-deps.sh windows-package`. wixl builds the MSI, msitools adjusts its tables,
+# osslsigncode signs (openssl makes the check's throw-away certificate), binutils' strings reads
+# the programs' resources.
+install_windows_package_tools() {
+  install_missing wixl msitools osslsigncode openssl binutils xvfb xauth
+}
+
 # The Debian package and its checks (`make package`, `make test-package`): only when called as
 # `install-deps.sh package`. dpkg-shlibdeps (dpkg-dev) computes the package's dependencies,
 # help2man writes the manual pages, the rest check the package and its desktop files.
@@ -46,6 +54,10 @@ if [ "${1:-}" = fuzz ]; then
 fi
 if [ "${1:-}" = windows ]; then
   install_windows_packages
+  exit 0
+fi
+if [ "${1:-}" = windows-package ]; then
+  install_windows_package_tools
   exit 0
 fi
 # Qt for Windows, built from Debian's source package (scripts/build-qt-windows.sh): the host's Qt

@@ -7,8 +7,8 @@
 #   bash scripts/lib/windows-window-pictures.sh EXE OUT WINEPREFIX VDISPLAY [WINEPATH]
 #
 # EXE: vistrel.exe (with Qt beside it, or Qt's bin folder as WINEPATH); VDISPLAY: the Linux
-# virtual display program. Called by scripts/screenshots-windows.sh and scripts/package-windows.sh
-# under xvfb-run.
+# virtual display program. VISTREL_PICTURE_LANGUAGES: the languages to run, "en zh" unless set.
+# Called by scripts/screenshots-windows.sh and scripts/package-windows.sh under xvfb-run.
 set -euo pipefail
 exe=$1 out=$2 prefix=$3 vdisplay=$4
 [ -n "${5:-}" ] && export WINEPATH=$5
@@ -30,7 +30,7 @@ map_com_port COM5 "$wine_display_pty"
 pictures=(tsBasicSet tsDisplayTest tsCodepageSet tsDownloadFile tsFirmwareUpdates cbb_SerialPort
   pnl_LineTrace msg_ExitDuringDownload OpenDialog2)
 status=0
-for lang in en zh; do
+for lang in ${VISTREL_PICTURE_LANGUAGES:-en zh}; do
   case $lang in
     en) locale=en_US.UTF-8 ;;
     zh) locale=zh_CN.UTF-8 ;;
