@@ -6,17 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "WineSupport.h"
 #include "protocol/DisplayDetection.h"
+#include "protocol/TransmitThread.h"
 #include "protocol/untLCD.h"
 #include "serial/CommSeam_win.h"
 #include "serial/untComm.h"
 #include "support/FileHandles_win.h"
+#include "support/ManualResetEvent.h"
 
 namespace vistrel {
 namespace {
@@ -411,6 +415,25 @@ TEST(DetectionOnAPortThatNeverEndsAWaitTest, EndsInBoundedTime) {
   const auto probes = static_cast<int>(DetectionRates().size());
   EXPECT_EQ(CommLostOperations(), lost_before + probes);
   EXPECT_LT(took, probes * (kProbeAnswerMs + 500 + 1000));
+}
+
+// A download's receive thread waits on the port the whole transfer: halted and ended in bounded
+// time although the system never ends its wait, and it posts nothing, since nothing arrived.
+TEST_F(OpenPortTest, TheReceiveThreadEndsInBoundedTimeWhenTheSystemNeverEndsItsWait) {
+  SetCommWaitEventForTesting(WaitNeverEnds);
+  ManualResetEvent read_done(true);
+  std::atomic<int> posted{0};
+  const int lost_before = CommLostOperations();
+  auto thread = std::make_unique<TTransmitThread>(handle_, read_done, [&] { ++posted; });
+  thread->Resume();
+  Sleep(300);
+  const auto start = std::chrono::steady_clock::now();
+  thread->Suspend();
+  thread.reset();
+  EXPECT_LT(MsSince(start), 100 + 500 + 1500);
+  ResetSeams();
+  EXPECT_EQ(posted, 0);
+  EXPECT_GE(CommLostOperations(), lost_before + 1);
 }
 
 TEST(ListSerialPortsTest, ListsTheMappedPortSortedIgnoringCase) {
