@@ -18,6 +18,7 @@
 #include "support/types.h"
 #include "support/untUtils.h"
 #include "window/BasicSettingsPage.h"
+#include "window/DialogFolders.h"
 #include "window/DisplayTestPage.h"
 #include "window/ExitQuestion.h"
 #include "window/InterfaceLanguage.h"
@@ -71,8 +72,9 @@ void Finish(const std::shared_ptr<ScreenshotRun>& run) {
 
 // Select File's dialog, with Qt's own texts in the interface language.
 void ShootFileDialog(std::shared_ptr<ScreenshotRun> run) {
+  // Where the window's dialogs open at first: the user's Documents folder.
   const FileDialogRequest request{QStringLiteral("Bin Files(*.bin);;JPEG Image File (*.jpg)"),
-                                  QString(), QString()};
+                                  DocumentsFolder(), QString()};
   QFileDialog* dialog = MakeOpenFileDialog(request, run->window).release();
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->resize(kFileDialogSize);
