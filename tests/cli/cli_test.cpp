@@ -443,9 +443,9 @@ TEST_F(CliTest, SettingsWriteNeverReplacesTheProgramsOwnSettingsFile) {
 
   const CliRun own = RunCli({"settings", "write", "vistrel"}, env, in_folder, copy.string());
   EXPECT_EQ(own.exit_code, 1);
-  EXPECT_EQ(own.err,
-            "Cannot save the settings as \"vistrel.ini\": it is the program's own settings file, "
-            "which holds its handshake keys. Save the display's settings under another name.\n");
+  EXPECT_EQ(own.err, "Cannot save the settings as \"" + beside.string() +
+                         "\": it is the program's own settings file, which holds its handshake "
+                         "keys. Save the display's settings under another name.\n");
   EXPECT_EQ(ReadFileBytes(beside.string()), keys);
   const CliRun other = RunCli({"settings", "write", "shop"}, env, in_folder, copy.string());
   EXPECT_EQ(other.exit_code, 0) << other.err;
