@@ -27,7 +27,7 @@ start_wine_display "$vdisplay" WINSHOTS "$XDG_RUNTIME_DIR/vdisplay.log"
 trap cleanup EXIT
 map_com_port COM5 "$wine_display_pty"
 
-pictures=(tsBasicSet tsDisplayTest tsCodepageSet tsDownloadFile tsFirmwareUpdates cbb_SerialPort
+pictures=(tsBasicSet tsDisplayTest tsCodepageSet tsDownloadFile cbb_SerialPort
   pnl_LineTrace msg_ExitDuringDownload OpenDialog2)
 status=0
 for lang in ${VISTREL_PICTURE_LANGUAGES:-en zh}; do

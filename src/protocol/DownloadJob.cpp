@@ -131,15 +131,18 @@ void DownloadJob::btn_CharacterSetDownAllClick() {
 }
 
 void DownloadJob::StartJob(int first_position) {
+  time_left_.Begin(QueuedBytes(), CurrentClock().Now());
   state_.Active = true;
   state_.sReadBuff.clear();  // nothing of an earlier job is taken as this one's answer
   state_.JobPosition = first_position;
   NextDownload();
 }
 
-void DownloadJob::btn_FormatClick() {
-  const int answer = host_.AskQuestion(u"Are you sure you want to format the storage?", u"Ask",
-                                       kBoxYesNo | kBoxIconQuestion);
+void DownloadJob::btn_FormatClick(const WideText& what_is_erased) {
+  WideText question = u"Are you sure you want to format the storage?";
+  if (!what_is_erased.empty()) question += u"\n\n" + what_is_erased;
+  const int answer =
+      host_.AskQuestion(question, u"Ask", kBoxYesNo | kBoxIconQuestion | kBoxDefaultNo);
   if (answer != kAnswerYes) return;
   WideText message;
   FormatFlash(message);  // nothing is shown afterwards, whatever the outcome
@@ -153,6 +156,15 @@ ByteString DownloadJob::LoadContent(int position) const {
     return StreamToBytes(options_.builtin_fonts(FlashFileAt(position).DisplayName).get());
   }
   return ReadFileBytes(state_.PickedFile);
+}
+
+// The bytes the queue will send: every queued row the display accepts that has content.
+uint64_t DownloadJob::QueuedBytes() const {
+  uint64_t total = 0;
+  for (int p = 1; p < kQueueEndPosition; ++p) {
+    if (state_.DownList[p] && IsAcceptedByDisplay(FlashFileAt(p))) total += LoadContent(p).size();
+  }
+  return total;
 }
 
 bool DownloadJob::NextDownload() {
@@ -200,6 +212,7 @@ bool DownloadJob::NextDownload() {
 void DownloadJob::StartReceiving() {
   state_.FileInTransfer = true;
   watch_.Start(state_.TransferData.size());
+  time_left_.FileBegins(state_.TransferData.size());
   threads_.CreateReceiveThread(LinkPort, options_.fast_transfer);
   threads_.ResumeReceiveThread();
   host_.SetProgressMax(static_cast<int>(state_.TransferData.size() / kBlockSize + 1));
@@ -305,6 +318,7 @@ void DownloadJob::timOutTimer() {
 void DownloadJob::tmr1Timer() {
   ++state_.Fwait;
   host_.ShowElapsed(std::to_string(state_.Fwait) + "s");
+  host_.ShowTimeLeft(time_left_.SecondsLeft(CurrentClock().Now()));
 }
 
 }  // namespace vistrel

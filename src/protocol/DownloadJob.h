@@ -23,6 +23,7 @@
 #include "catalogue/FlashCatalogue.h"
 #include "protocol/AnswerPace.h"
 #include "protocol/JobHost.h"
+#include "protocol/TimeLeft.h"
 #include "protocol/TransferWatch.h"
 #include "protocol/TransmitThread.h"
 #include "support/ManualResetEvent.h"
@@ -81,8 +82,9 @@ class DownloadJob {
   void btn_CharacterSetDownSingleClick(int item_index, const std::string& picked_file);
   // "Font Download": the built-in fonts into font rows 1 to 76.
   void btn_CharacterSetDownAllClick();
-  // "Format": asks, then formats the flash.
-  void btn_FormatClick();
+  // "Format": asks (No the default; `what_is_erased`, when given, follows the question after a
+  // blank line), then formats the flash.
+  void btn_FormatClick(const WideText& what_is_erased = {});
   // The fast transfer mode for the files started from now on (the window's check box).
   void SetFastTransfer(bool fast) { options_.fast_transfer = fast; }
   bool FastTransfer() const { return options_.fast_transfer; }
@@ -108,6 +110,8 @@ class DownloadJob {
   bool TransmitExp(const ByteString& S);
 
   const DownloadJobState& State() const { return state_; }
+  // What the job has sent of its queue, and the time it still needs.
+  const TimeLeftEstimate& TimeLeft() const { return time_left_; }
   bool Active() const { return state_.Active; }
   // True while a receive thread exists; every end of a job ends it before the port is closed.
   bool HasReceiveThread() const { return threads_.HasThread(); }
@@ -120,6 +124,7 @@ class DownloadJob {
   bool OpenJobLink();
   void StartJob(int first_position);
   ByteString LoadContent(int position) const;
+  uint64_t QueuedBytes() const;
   bool AnnounceFirmware(WideText& message);
   bool AnnounceFile(std::string_view display_name, WideText& message);
   void StartReceiving();
@@ -140,6 +145,7 @@ class DownloadJob {
   ManualResetEvent read_done_{true};
   ReceiveThreads threads_;
   TransferWatch watch_;  // the blocks sent of the file in transfer
+  TimeLeftEstimate time_left_;
 };
 
 }  // namespace vistrel

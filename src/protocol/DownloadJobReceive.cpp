@@ -90,6 +90,7 @@ void DownloadJob::AnswerBlockRequest(const ByteString& S) {
   const ByteString data = start < file.size() ? file.substr(start, kBlockSize) : ByteString();
   WideText message;
   SendBlockFrame(S.substr(kIndexOffset, 4), data, message);
+  time_left_.BlockSent(index);
   host_.SetProgress(static_cast<int>(std::min<uint64_t>(uint64_t{index} + 1, INT_MAX)));
   host_.ArmWatchdog(options_.watchdog_interval_ms);
 }
@@ -98,6 +99,7 @@ void DownloadJob::CompleteFile(const ByteString& S) {
   host_.DisarmWatchdog();
   threads_.SuspendReceiveThread();
   state_.FileInTransfer = false;
+  time_left_.FileEnds();
   const int p = state_.JobPosition;
   const WideText name = Utf8ToWide(std::string(FlashFileAt(p).DisplayName));
   if (S.substr(kFileCrcOffset, 2) == state_.TransferCrcBytes) {

@@ -4,6 +4,9 @@
 // controls, and the delivery of the receive thread's notification. The job runs on the host's
 // thread; only PostCommNotify is called from another thread.
 
+#include <cstdint>
+#include <optional>
+
 #include "support/types.h"
 
 namespace vistrel {
@@ -23,6 +26,9 @@ class JobHost {
   virtual void ShowStatus(const ByteString& first, const ByteString& second) = 0;
   // Status panel 3: the seconds a job has run, as "12s".
   virtual void ShowElapsed(const ByteString& text) = 0;
+  // The time the job still needs, in seconds, once a second (TimeLeft.h); nothing while it is not
+  // known yet. A host that shows no time left ignores it.
+  virtual void ShowTimeLeft(std::optional<int64_t> seconds) { (void)seconds; }
   // One line at the end of the log pane; an error line in red.
   virtual void ShowLogOnRichEdit(const WideText& text, bool error) = 0;
   // A box owned by the window with its own caption (the Format question); returns kAnswerYes,

@@ -49,6 +49,7 @@ enum MessageBoxFlags : unsigned {
   kBoxIconQuestion = 0x20,
   kBoxIconWarning = 0x30,
   kBoxIconInformation = 0x40,
+  kBoxDefaultNo = 0x100,  // with kBoxYesNo: No is the default answer (Enter gives No)
 };
 enum MessageBoxAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
 

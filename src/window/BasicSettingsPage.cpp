@@ -101,7 +101,7 @@ void BasicSettingsPage::btn_baudrateSetClick() {
   record_from_controls_();
   WideText message;
   const bool ok = SetDisplayBaudRate(DisplayInfo.Baud_Rate, message);
-  if (ok) emit displayBaudRateSet();
+  if (ok) emit displayBaudRateSet(cbb_down_BaudRate->currentText());
   ShowDoneOrFail(ok);
 }
 

@@ -64,8 +64,9 @@ class BasicSettingsPage final : public QWidget {
   const WelcomePreview& Preview() const { return *welcome_preview_; }
 
  signals:
-  // The display's baud rate was set: the tool talks at the port bar's rate again.
-  void displayBaudRateSet();
+  // The display's baud rate was set to `rate` (its text): the tool talks at the port bar's rate
+  // again, and the display takes the new rate when it restarts.
+  void displayBaudRateSet(const QString& rate);
   // A welcome line went out (also when a later step failed); `replacements` is the log line that
   // names the characters sent as replacements, empty when all fit.
   void welcomeLineSent(const QString& replacements);

@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,9 +35,17 @@
 namespace vistrel {
 namespace {
 
-// OpenDialog2's filter in the window's "description|pattern|..." form.
-const QString kOpenDialog2Filter =
-    QStringLiteral("Bin Files(*.bin)|*.bin|JPEG Image File (*.jpg)|*.jpg");
+// OpenDialog2's two filters in the window's "description|pattern" form. A picture row's dialog
+// opens on the JPEG filter, every other row's (fonts, the firmware) on the bin filter; the other
+// filter stays offered after it.
+const QString kBinFilter = QStringLiteral("Bin Files(*.bin)|*.bin");
+const QString kJpegFilter = QStringLiteral("JPEG Image File (*.jpg)|*.jpg");
+
+QString OpenDialog2FilterFor(int position) {
+  const bool picture = IsPictureFileName(std::string(FlashFileAt(position).FileName));
+  return picture ? kJpegFilter + QLatin1Char('|') + kBinFilter
+                 : kBinFilter + QLatin1Char('|') + kJpegFilter;
+}
 
 // A "description|pattern|..." filter in Qt's form: the descriptions joined by ";;", each with
 // its pattern in brackets unless it shows it already.
@@ -61,8 +71,17 @@ DownloadFilePage::DownloadFilePage(BusyState& busy, FileDialogs& dialogs, JobWin
   Build();
   BuildFirmwareUpdatesPage();
   BuildPreview();
+  img_CharsetPreview->installEventFilter(this);  // the picture follows the preview's size
   job_host_ = std::make_unique<QtJobHost>(window, *this);
   Wire(busy);
+}
+
+bool DownloadFilePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == img_CharsetPreview && event->type() == QEvent::Resize &&
+      img_CharsetPreview->text().isEmpty()) {
+    ShowCharsetPreview();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 DownloadFilePage::~DownloadFilePage() = default;
@@ -77,6 +96,7 @@ void DownloadFilePage::Wire(BusyState& busy) {
   WireBlocking(this, busy, btn_CharacterSetDownAll,
                &DownloadFilePage::btn_CharacterSetDownAllClick);
   WireBlocking(this, busy, btn_Format, &DownloadFilePage::btn_FormatClick);
+  WireBlocking(this, busy, btn_StopDownload, &DownloadFilePage::btn_StopDownloadClick);
   WireHandler(this, timOut_, &QTimer::timeout, &DownloadFilePage::timOutTimer);
   WireHandler(this, tmr1_, &QTimer::timeout, &DownloadFilePage::tmr1Timer);
 }
@@ -104,40 +124,57 @@ void DownloadFilePage::UseWatchdogIntervalForTests(int interval_ms) {
 }
 
 // Each line gets its own colour: red for an error line, the normal text colour otherwise (a line
-// after a red one does not stay red).
+// after a red one does not stay red). A log shown to its end follows the new line; one the
+// operator has scrolled back in stays where it is, so earlier lines can be read during a job.
 void DownloadFilePage::ShowLogOnRichEdit(const WideText& text, bool Error) {
+  QScrollBar* bar = redt_log->verticalScrollBar();
+  const bool following = bar->value() >= bar->maximum();
   QTextCursor end(redt_log->document());
   end.movePosition(QTextCursor::End);
   QTextCharFormat colour;
   if (Error) colour.setForeground(QColor(Qt::red));
   if (!redt_log->document()->isEmpty()) end.insertBlock(QTextBlockFormat(), colour);
   end.insertText(ToQ(text), colour);
+  if (!following) return;
   redt_log->setTextCursor(end);
-  redt_log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 }
 
 void DownloadFilePage::ClearLog() { redt_log->clear(); }
 
+void DownloadFilePage::SetControlsEnabled(bool enabled) {
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control != redt_log) control->setEnabled(enabled);
+  }
+  btn_StopDownload->setEnabled(!enabled);
+  if (enabled) EnableRowButtons();
+}
+
 void DownloadFilePage::cbbCharsetChange() {
   const int index = cbbCharset->currentIndex();
+  EnableRowButtons();
   if (index < 0) {
-    btn_CharacterSetSelectFile->setEnabled(false);
-    btn_CharacterSetDownSingle->setEnabled(false);
     edt_addr->clear();
     edt_filename->clear();
   } else {
     const TFlashFiles& row = FlashFileAt(index + 1);
-    btn_CharacterSetSelectFile->setEnabled(true);
-    btn_CharacterSetDownSingle->setEnabled(!pnlCharsetFilename->text().isEmpty());
     edt_addr->setText(TrimmedQ(row.FlashAddr));
     edt_filename->setText(TrimmedQ(row.FileName));
   }
   ShowCharsetPreview();
 }
 
+// "Select File" once a row is chosen, "Download" once a file is picked too.
+void DownloadFilePage::EnableRowButtons() {
+  const bool row = cbbCharset->currentIndex() >= 0;
+  btn_CharacterSetSelectFile->setEnabled(row);
+  btn_CharacterSetDownSingle->setEnabled(row && !pnlCharsetFilename->text().isEmpty());
+}
+
 void DownloadFilePage::btn_CharacterSetSelectFileClick() {
+  const int position = cbbCharset->currentIndex() + 1;
   const std::optional<std::string> path =
-      dialogs_.OpenFile({QtFilterOf(kOpenDialog2Filter), QString(), QString()});
+      dialogs_.OpenFile({QtFilterOf(OpenDialog2FilterFor(position)), QString(), QString()});
   if (path) {
     pnlCharsetFilename->setText(QString::fromStdString(*path));
     btn_CharacterSetDownSingle->setEnabled(true);
@@ -145,6 +182,7 @@ void DownloadFilePage::btn_CharacterSetSelectFileClick() {
     pnlCharsetFilename->clear();
     btn_CharacterSetDownSingle->setEnabled(false);
   }
+  pnlCharsetFilename->setToolTip(pnlCharsetFilename->text());
   ShowCharsetPreview();
 }
 
@@ -159,14 +197,34 @@ void DownloadFilePage::ShowCharsetPreview() {
     if (image.isNull() && IsPictureFileName(picked)) image.load(QString::fromStdString(picked));
   }
   if (image.isNull()) {
-    img_CharsetPreview->setText(
-        InterfaceText(position > 0 ? "txt_PreviewHintNoPicture" : "txt_PreviewHintNoRow"));
+    const QString hint =
+        InterfaceText(position > 0 ? "txt_PreviewHintNoPicture" : "txt_PreviewHintNoRow");
+    img_CharsetPreview->setText(hint);
+    img_CharsetPreview->setAccessibleDescription(hint);
     return;
   }
-  img_CharsetPreview->setPixmap(FitIntoArea(image, img_CharsetPreview->contentsRect().size()));
+  const int margins = 2 * kPreviewMargin;
+  const QSize area = img_CharsetPreview->contentsRect().size() - QSize(margins, margins);
+  img_CharsetPreview->setPixmap(
+      PreviewPixmap(image, area, img_CharsetPreview->devicePixelRatioF()));
+  const QString name = TrimmedQ(FlashFileAt(position).DisplayName);
+  img_CharsetPreview->setAccessibleDescription(
+      IsFontRow(position)
+          ? InterfaceText("txt_PreviewFontShown").arg(name)
+          : InterfaceText("txt_PreviewPictureShown").arg(pnlCharsetFilename->text()));
+}
+
+// Writing the firmware replaces the display's own program: asked first, No the default.
+bool DownloadFilePage::FirmwareWriteConfirmed() {
+  if (cbbCharset->currentIndex() + 1 != kFirmwarePosition) return true;
+  const QString question =
+      InterfaceText("txt_FirmwareQuestion").arg(QFileInfo(pnlCharsetFilename->text()).fileName());
+  return AskMessageBox(ToWide(question), kApplicationTitle,
+                       kBoxYesNo | kBoxIconQuestion | kBoxDefaultNo) == kAnswerYes;
 }
 
 void DownloadFilePage::btn_CharacterSetDownSingleClick() {
+  if (!FirmwareWriteConfirmed()) return;
   download_job_->SetFastTransfer(chk_FastTransfer->isChecked());
   download_job_->btn_CharacterSetDownSingleClick(cbbCharset->currentIndex(),
                                                  pnlCharsetFilename->text().toStdString());
@@ -177,7 +235,13 @@ void DownloadFilePage::btn_CharacterSetDownAllClick() {
   download_job_->btn_CharacterSetDownAllClick();
 }
 
-void DownloadFilePage::btn_FormatClick() { download_job_->btn_FormatClick(); }
+void DownloadFilePage::btn_FormatClick() {
+  download_job_->btn_FormatClick(ToWide(InterfaceText("txt_FormatErases")));
+}
+
+void DownloadFilePage::btn_StopDownloadClick() {
+  download_job_->StopJobQuietly(ToWide(InterfaceText("txt_DownloadStoppedByOperator")));
+}
 
 void DownloadFilePage::timOutTimer() { download_job_->timOutTimer(); }
 

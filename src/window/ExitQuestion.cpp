@@ -22,10 +22,8 @@ constexpr int kClosedByJobEnd = -1;
 std::unique_ptr<QMessageBox> MakeExitQuestion(QWidget* parent) {
   std::unique_ptr<QMessageBox> box =
       MakeMessageBox(ToWide(InterfaceText("txt_ExitDuringDownload")), kApplicationTitle,
-                     kBoxYesNo | kBoxIconQuestion, parent);
+                     kBoxYesNo | kBoxIconQuestion | kBoxDefaultNo, parent);
   box->setObjectName(QString::fromLatin1(kExitQuestionName));
-  box->setDefaultButton(QMessageBox::No);
-  box->setEscapeButton(QMessageBox::No);
   return box;
 }
 

@@ -83,4 +83,13 @@ QPixmap FitIntoArea(const QImage& image, QSize area) {
   return QPixmap::fromImage(image.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+QPixmap PreviewPixmap(const QImage& image, QSize area, qreal device_pixel_ratio) {
+  const qreal ratio = device_pixel_ratio > 0 ? device_pixel_ratio : 1.0;
+  const QSize pixels(static_cast<int>(area.width() * ratio),
+                     static_cast<int>(area.height() * ratio));
+  QPixmap pixmap = FitIntoArea(image, pixels);
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
 }  // namespace vistrel

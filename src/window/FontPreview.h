@@ -64,5 +64,8 @@ bool IsPictureFileName(const std::string& path);
 // The image scaled to fit the area, its proportions kept: smoothed when it shrinks, pixel for
 // pixel in whole multiples when it grows (so glyph pixels stay sharp).
 QPixmap FitIntoArea(const QImage& image, QSize area);
+// The image fitted into an area given in the window's units, drawn with the screen's own pixels
+// at that device pixel ratio (150 %: 1.5), so that at any scaling the whole image shows, sharp.
+QPixmap PreviewPixmap(const QImage& image, QSize area, qreal device_pixel_ratio);
 
 }  // namespace vistrel

@@ -9,6 +9,7 @@
 #include <array>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "window/InterfaceLanguage.h"
 
@@ -130,6 +131,29 @@ constexpr CaptionRow kCaptionTable[] = {
      "No permission to open %1. Join the dialout group (sudo usermod -aG dialout $USER), then "
      "log in again.",
      "无权打开 %1。请加入 dialout 组（sudo usermod -aG dialout $USER），然后重新登录。"},
+    {{"btn_StopDownload"}, "Stop", "停止"},
+    {{"txt_DownloadStoppedByOperator"}, "The download was stopped (Stop).", "下载已停止（停止）。"},
+    {{"txt_TimeLeft"}, "%1 left", "剩余 %1"},
+    {{"txt_PreviewFontShown"}, "The glyphs of the built-in font %1", "内置字体 %1 的字形"},
+    {{"txt_PreviewPictureShown"}, "The picture %1", "图片 %1"},
+    {{"txt_FirmwareQuestion"},
+     "Write %1 into the display as its firmware?\n\nThe display's present firmware is "
+     "overwritten. Should the download stop before its end, the display may not start until "
+     "firmware is written again.",
+     "要将 %1 "
+     "作为固件写入客显吗？\n\n客显现有的固件将被覆盖。如果下载未完成就中断，客显可能无法启动，"
+     "直到再次写入固件。"},
+    {{"txt_FormatErases"},
+     "Everything in the display's flash memory is erased: its fonts, pictures and other files.",
+     "客显闪存中的全部内容将被擦除：字体、图片及其他文件。"},
+    {{"txt_DetectKeptSelected"}, "It is on the selected port.", "它就在所选端口上。"},
+    {{"txt_DetectSelectedInstead"},
+     "%1 is now selected; no display answered on %2.",
+     "已改选 %1；%2 上无客显应答。"},
+    {{"txt_DisplayRateAfterRestart"},
+     "The display takes %1 baud at its next restart (Restart Display); then choose %1 in the "
+     "port bar to reach it.",
+     "客显在下次重启（重启客显）后使用 %1 波特率；届时请在端口栏选择 %1 以连接它。"},
     {{"lbl_DevModel"}, "Device Model:", "设备型号："},
     {{"lbl_CurrentVersion"}, "Current Version:", "当前版本："},
     {{"lbl_LatestVersion"}, "Latest Version:", "最新版本："},
@@ -138,9 +162,20 @@ constexpr CaptionRow kCaptionTable[] = {
 constexpr size_t kFirmwarePageRows = 4;
 static_assert(EveryLanguageHasText(kCaptionTable, &CaptionRow::texts));
 
+// The control of that name under one of the roots (the window, the pages outside it).
+QWidget* ControlNamed(const std::vector<QWidget*>& roots, const char* name) {
+  const QString wanted = QString::fromLatin1(name);
+  for (QWidget* root : roots) {
+    if (root->objectName() == wanted) return root;
+    if (auto* control = root->findChild<QWidget*>(wanted)) return control;
+  }
+  return nullptr;
+}
+
 // Sets the caption of a control of any kind the table names.
-void SetCaption(QWidget* window, QTabWidget* pages, const char* name, const QString& caption) {
-  QWidget* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+void SetCaption(const std::vector<QWidget*>& roots, QTabWidget* pages, const char* name,
+                const QString& caption) {
+  QWidget* control = ControlNamed(roots, name);
   if (control == nullptr) return;
   if (const int tab = pages->indexOf(control); tab >= 0) {
     pages->setTabText(tab, caption);
@@ -163,12 +198,13 @@ const CaptionRow* RowNamed(std::string_view name) {
   return nullptr;
 }
 
-void ApplyRows(QWidget* window, QTabWidget* pages, UiLanguage language, size_t first, size_t end) {
+void ApplyRows(const std::vector<QWidget*>& roots, QTabWidget* pages, UiLanguage language,
+               size_t first, size_t end) {
   for (size_t i = first; i < end; ++i) {
     const CaptionRow& row = kCaptionTable[i];
     const QString caption = QString::fromUtf8(InLanguage(row.texts, language));
     for (const char* name : row.controls) {
-      if (name != nullptr) SetCaption(window, pages, name, caption);
+      if (name != nullptr) SetCaption(roots, pages, name, caption);
     }
   }
 }
@@ -181,12 +217,13 @@ QString InterfaceText(std::string_view name) {
   return QString::fromUtf8(InLanguage(row->texts, CurrentUiLanguage()));
 }
 
-void ApplyCaptions(QWidget& window, QTabWidget& pages, UiLanguage language, CaptionPart part) {
+void ApplyCaptions(const std::vector<QWidget*>& roots, QTabWidget& pages, UiLanguage language,
+                   CaptionPart part) {
   const size_t firmware_rows = std::size(kCaptionTable) - kFirmwarePageRows;
   if (part == CaptionPart::kBeforeCharacterSets) {
-    ApplyRows(&window, &pages, language, 0, firmware_rows);
+    ApplyRows(roots, &pages, language, 0, firmware_rows);
   } else {
-    ApplyRows(&window, &pages, language, firmware_rows, std::size(kCaptionTable));
+    ApplyRows(roots, &pages, language, firmware_rows, std::size(kCaptionTable));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <string_view>
+#include <vector>
 
 #include "support/UiLanguage.h"
 
@@ -22,8 +23,10 @@ QString InterfaceText(std::string_view name);
 // The rows of the caption table in two parts, applied in this order around the filling of the
 // character-set group: the captions before it, then those of the Firmware Updates page.
 enum class CaptionPart { kBeforeCharacterSets, kFirmwareUpdates };
-// Sets the captions of the window's controls the part names (a tab page's in `pages`).
-void ApplyCaptions(QWidget& window, QTabWidget& pages, UiLanguage language, CaptionPart part);
+// Sets the captions of the controls the part names, found under `roots` (the window and the pages
+// not in it yet); a tab page's caption is its tab's text in `pages`.
+void ApplyCaptions(const std::vector<QWidget*>& roots, QTabWidget& pages, UiLanguage language,
+                   CaptionPart part);
 
 // Applied once the window's captions are set: every unit with texts of its own connects to it
 // and reads them again, so the window names no unit.

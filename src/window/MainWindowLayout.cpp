@@ -155,12 +155,12 @@ void TfrmVistrelMain::BuildPages(QWidget* client) {
       *busy_, *language_, [this] { settings_->DisplayInfoChange(); }, PageControl1);
   code_page_page_ = new CodePagePage(*busy_, PageControl1);
   test_page_ = new DisplayTestPage(*busy_, *language_, PageControl1);
-  download_page_ = new DownloadFilePage(*busy_, dialogs_, *this, PageControl1);
+  // The service page stays outside the window until the service code is typed.
+  unrevealed_service_page_ = std::make_unique<DownloadFilePage>(*busy_, dialogs_, *this, nullptr);
+  download_page_ = unrevealed_service_page_.get();
   PageControl1->addTab(basic_page_, QStringLiteral("Basic Setting"));
   PageControl1->addTab(code_page_page_, QStringLiteral("CodePage Setting"));
   PageControl1->addTab(test_page_, QStringLiteral("Display Testing"));
-  PageControl1->addTab(download_page_, QStringLiteral("Download File"));
-  PageControl1->addTab(download_page_->FirmwareUpdatesPage(), QStringLiteral("Firmware Updates"));
   settings_ = std::make_unique<SettingsRecordControls>(basic_page_->Controls(),
                                                        code_page_page_->InterCharGroup(),
                                                        code_page_page_->CodePageGroup(), dialogs_);
@@ -192,9 +192,8 @@ QWidget* TfrmVistrelMain::BuildBottomRow(QWidget* client) {
   for (QPushButton* hidden : {btn_GetSetting, btn_AllDownload, btn_ResetDisplay}) {
     hidden->setVisible(false);
   }
-  job_controls_ = {PageControl1,     grp_Settings,     btn_Default,
-                   btn_loadsettings, btn_savesettings, btn_GetSetting,
-                   btn_AllDownload,  btn_ResetDisplay, btn_RestartDisplay};
+  job_controls_ = {grp_Settings,   btn_Default,     btn_loadsettings, btn_savesettings,
+                   btn_GetSetting, btn_AllDownload, btn_ResetDisplay, btn_RestartDisplay};
 
   WireHandler(this, btn_Exit, &QPushButton::clicked, &TfrmVistrelMain::btn_ExitClick);
   WireBlocking(this, *busy_, btn_RestartDisplay, &TfrmVistrelMain::btn_RestartDisplayClick);
@@ -226,6 +225,12 @@ void TfrmVistrelMain::BuildStatusBar() {
     StatusBar1->addWidget(panel);
     StatusPanels[i] = panel;
   }
+  // The time a job still needs, after the four panels; as wide as its longest text needs.
+  time_left_panel_ = new QLabel(StatusBar1);
+  time_left_panel_->setObjectName(QStringLiteral("StatusBar1_TimeLeft"));
+  time_left_panel_->setFrameShape(QFrame::StyledPanel);
+  time_left_panel_->setFrameShadow(QFrame::Sunken);
+  StatusBar1->addWidget(time_left_panel_);
   // The progress bar is hosted by panel 0 and follows its size (StatusBar1DrawPanel).
   cxProgressBar1 = Named<QProgressBar>("cxProgressBar1", StatusPanels[0]);
   cxProgressBar1->setTextVisible(false);

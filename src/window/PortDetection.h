@@ -62,6 +62,7 @@ class PortDetection final : public QObject {
   void Finish(const DetectionReport& report);
   void Report(const DetectionReport& report);
   void SelectFinding(const PortFinding& finding);
+  QString ChoiceText(const PortFinding& finding) const;
   void SetSearching(bool searching);
 
   Parts parts_;
@@ -69,7 +70,8 @@ class PortDetection final : public QObject {
   QPushButton* cancel_ = nullptr;
   std::thread worker_;
   std::atomic<bool> cancelled_{false};
-  std::vector<WideText> searched_;
+  std::vector<WideText> searched_;  // the selected port first
+  QString selected_before_;         // the port selected when the search began
 };
 
 }  // namespace vistrel

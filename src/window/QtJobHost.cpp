@@ -25,6 +25,8 @@ void QtJobHost::ShowStatus(const ByteString& first, const ByteString& second) {
 
 void QtJobHost::ShowElapsed(const ByteString& text) { window_.ShowElapsed(text); }
 
+void QtJobHost::ShowTimeLeft(std::optional<int64_t> seconds) { window_.ShowTimeLeft(seconds); }
+
 void QtJobHost::ShowLogOnRichEdit(const WideText& text, bool error) {
   page_.ShowLogOnRichEdit(text, error);
 }

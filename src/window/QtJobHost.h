@@ -21,6 +21,8 @@ class JobWindow {
   virtual void ShowStatus(const ByteString& first, const ByteString& second) = 0;
   // Status panel 3: the seconds the job has run.
   virtual void ShowElapsed(const ByteString& text) = 0;
+  // After the panels: the time the job still needs; nothing while it is not known.
+  virtual void ShowTimeLeft(std::optional<int64_t> seconds) = 0;
   virtual void actBtnDisableExecute() = 0;
   virtual void actBtnEnableExecute() = 0;
 
@@ -38,6 +40,7 @@ class QtJobHost final : public JobHost {
   void SetProgressMax(int maximum) override;
   void ShowStatus(const ByteString& first, const ByteString& second) override;
   void ShowElapsed(const ByteString& text) override;
+  void ShowTimeLeft(std::optional<int64_t> seconds) override;
   void ShowLogOnRichEdit(const WideText& text, bool error) override;
   int AskQuestion(const WideText& text, const WideText& caption, unsigned flags) override;
 

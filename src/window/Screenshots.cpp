@@ -15,11 +15,13 @@
 #include <functional>
 #include <memory>
 
+#include "support/VistrelConfig.h"
 #include "support/types.h"
 #include "support/untUtils.h"
 #include "window/BasicSettingsPage.h"
 #include "window/DialogFolders.h"
 #include "window/DisplayTestPage.h"
+#include "window/DownloadFilePage.h"
 #include "window/ExitQuestion.h"
 #include "window/InterfaceLanguage.h"
 #include "window/LineTracePane.h"
@@ -120,11 +122,14 @@ void ShootNext(std::shared_ptr<ScreenshotRun> run) {
     ShootTracePane(run);
     return;
   }
-  pages->setTabVisible(run->page, true);
   pages->setCurrentIndex(run->page);
   // A test text with characters CP437 lacks: the code-page note and the preview's replacements.
   if (pages->widget(run->page) == &run->window->DisplayTest()) {
     Control<QLineEdit>(*run, "edt_Text")->setText(QStringLiteral("Caf\u00E9 5\u20AC \u4F60\u597D"));
+  }
+  // The service page with a font row chosen: its glyphs in the preview.
+  if (pages->widget(run->page) == static_cast<QWidget*>(&run->window->DownloadFile())) {
+    Control<QComboBox>(*run, "cbbCharset")->setCurrentIndex(0);
   }
   QTimer::singleShot(kSettleMs, run->window, [run] {
     QTabWidget* tabs = Control<QTabWidget>(*run, "PageControl1");
@@ -138,6 +143,10 @@ void ShootNext(std::shared_ptr<ScreenshotRun> run) {
 
 void StartScreenshots(TfrmVistrelMain& window, const QString& folder) {
   QDir().mkpath(folder);
+  // The service code, as an operator types it: the Download File page joins the tabs.
+  const std::string_view code = Config().service_code.view();
+  window.findChild<QLineEdit*>(QStringLiteral("edt_Text"))
+      ->setText(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())));
   auto run = std::make_shared<ScreenshotRun>(ScreenshotRun{&window, folder});
   QTimer::singleShot(kSettleMs, &window, [run] { ShootNext(run); });
 }

@@ -6,8 +6,10 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include "protocol/TimeLeft.h"
 #include "support/SystemLocale.h"
 #include "window/DownloadFilePage.h"
+#include "window/InterfaceLanguage.h"
 #include "window/VistrelMain.h"
 #include "window/WindowText.h"
 
@@ -41,6 +43,7 @@ void TfrmVistrelMain::BeginProgress(const ByteString& status, int maximum, int m
   StatusPanels[1]->setText(AnsiText(status));
   StatusPanels[2]->clear();
   StatusPanels[3]->clear();
+  ShowTimeLeft(std::nullopt);
   download_page_->tmr1().start();  // the seconds a job has run (it counts them from 0)
   cxProgressBar1->setMaximum(maximum);
   cxProgressBar1->setValue(0);
@@ -54,6 +57,7 @@ void TfrmVistrelMain::EndProgress() {
   StatusPanels[1]->clear();
   StatusPanels[2]->clear();
   StatusPanels[3]->clear();
+  ShowTimeLeft(std::nullopt);
   cxProgressBar1->setValue(0);
   cxProgressBar1->hide();
 }
@@ -77,6 +81,20 @@ void TfrmVistrelMain::SetProgressMax(int maximum) {
 void TfrmVistrelMain::ShowElapsed(const ByteString& text) {
   // Digits and "s": the same in every code page.
   StatusPanels[3]->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// Shown only once known: an empty panel takes no room beside the four of the status bar.
+void TfrmVistrelMain::ShowTimeLeft(std::optional<int64_t> seconds) {
+  if (!seconds) {
+    time_left_panel_->clear();
+    time_left_panel_->hide();
+    return;
+  }
+  const QString text =
+      InterfaceText("txt_TimeLeft").arg(QString::fromStdString(TimeLeftText(*seconds)));
+  time_left_panel_->setText(text);
+  time_left_panel_->setAccessibleName(text);
+  time_left_panel_->show();
 }
 
 }  // namespace vistrel

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTranslator>
 #include <charconv>
@@ -53,6 +54,7 @@ int BaudRateOfText(const QString& text) {
 
 constexpr int kRefusalShownMs = 8000;
 constexpr int kNoticeShownMs = 8000;
+constexpr int kRateNoticeShownMs = 30000;
 
 // "Restart Display" in the interface language's quotes; input that reached no button is named
 // as such.
@@ -89,9 +91,7 @@ void TfrmVistrelMain::FormCreate() {
   setWindowTitle(QString::fromUtf16(kApplicationTitle) + QStringLiteral(" v") +
                  ToQ(FileVersionText(QCoreApplication::applicationFilePath().toStdString())));
   EndProgress();
-  PageControl1->setCurrentIndex(0);
-  PageControl1->setTabVisible(PageControl1->indexOf(download_page_), false);
-  PageControl1->setTabVisible(PageControl1->indexOf(download_page_->FirmwareUpdatesPage()), false);
+  PageControl1->setCurrentIndex(0);  // the service pages are not among the tabs (BuildPages)
   UiLanguageId = SystemDefaultLanguageId();
   FillTableLists();
   actSelectLanguageExecute();
@@ -141,9 +141,10 @@ void TfrmVistrelMain::FillPortList() {
 void TfrmVistrelMain::actSelectLanguageExecute() {
   const UiLanguage language = CurrentUiLanguage();
   qt_translations_ = LoadQtTranslations(language);
-  ApplyCaptions(*this, *PageControl1, language, CaptionPart::kBeforeCharacterSets);
+  const std::vector<QWidget*> roots{this, download_page_, download_page_->FirmwareUpdatesPage()};
+  ApplyCaptions(roots, *PageControl1, language, CaptionPart::kBeforeCharacterSets);
   code_page_page_->SetInterCharNames(language);
-  ApplyCaptions(*this, *PageControl1, language, CaptionPart::kFirmwareUpdates);
+  ApplyCaptions(roots, *PageControl1, language, CaptionPart::kFirmwareUpdates);
   language_->Apply(language);
 }
 
@@ -156,6 +157,13 @@ void TfrmVistrelMain::cbb_BaudRateChange() {
 }
 
 void TfrmVistrelMain::btn_ExitClick() { close(); }
+
+// The Download File page joins the tabs in its place, the fourth; from then on it stays.
+void TfrmVistrelMain::RevealServicePage() {
+  if (!unrevealed_service_page_) return;
+  PageControl1->insertTab(3, unrevealed_service_page_.release(), InterfaceText("tsDownloadFile"));
+  SetTabOrder();
+}
 
 void TfrmVistrelMain::closeEvent(QCloseEvent* event) {
   if (busy_->IsBusy()) {  // the title bar's close, delivered while an operation blocks
@@ -199,12 +207,18 @@ void TfrmVistrelMain::btn_RestartDisplayClick() {
   if (!RestartDisplay(message)) ShowMessageBox(message, kBoxIconError);
 }
 
-void TfrmVistrelMain::actBtnDisableExecute() {
-  for (QWidget* control : job_controls_) control->setEnabled(false);
-}
+void TfrmVistrelMain::actBtnDisableExecute() { SetJobControlsEnabled(false); }
 
-void TfrmVistrelMain::actBtnEnableExecute() {
-  for (QWidget* control : job_controls_) control->setEnabled(true);
+void TfrmVistrelMain::actBtnEnableExecute() { SetJobControlsEnabled(true); }
+
+// PageControl1 itself stays enabled, so the log on the service page can be scrolled during a job;
+// its tabs and every page's controls are switched instead.
+void TfrmVistrelMain::SetJobControlsEnabled(bool enabled) {
+  PageControl1->tabBar()->setEnabled(enabled);
+  for (QWidget* page : std::initializer_list<QWidget*>{basic_page_, code_page_page_, test_page_})
+    page->setEnabled(enabled);
+  download_page_->SetControlsEnabled(enabled);
+  for (QWidget* control : job_controls_) control->setEnabled(enabled);
 }
 
 // What a page reports that others follow: the code page chosen on CodePage Setting, the service
@@ -217,9 +231,14 @@ void TfrmVistrelMain::ConnectPages() {
   connect(code_page_page_, &CodePagePage::codePageSelected, test_page_,
           &DisplayTestPage::SelectTestCodePage);
   connect(test_page_, &DisplayTestPage::serviceCodeEntered, this,
-          [this] { PageControl1->setTabVisible(PageControl1->indexOf(download_page_), true); });
+          &TfrmVistrelMain::RevealServicePage);
   connect(basic_page_, &BasicSettingsPage::displayBaudRateSet, this,
           &TfrmVistrelMain::cbb_BaudRateChange);
+  // Said beside the "Done!": until it restarts the display listens at its old rate.
+  connect(basic_page_, &BasicSettingsPage::displayBaudRateSet, this, [this](const QString& rate) {
+    StatusBar1->showMessage(InterfaceText("txt_DisplayRateAfterRestart").arg(rate),
+                            kRateNoticeShownMs);
+  });
   const auto log_replacements = [this](const QString& line) {
     if (line.isEmpty()) return;
     ShowLogOnRichEdit(ToWide(line), false);

@@ -62,8 +62,11 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   void SetProgressMax(int maximum) override;
   void ShowStatus(const ByteString& first, const ByteString& second) override;
   void ShowElapsed(const ByteString& text) override;
+  void ShowTimeLeft(std::optional<int64_t> seconds) override;
   QString StatusPanelText(int panel) const;  // panel 0..3
-  // Every control that could start another exchange, off while a job runs; Exit stays on.
+  // Every control that could start another exchange, off while a job runs: the tabs and the
+  // pages' controls (on the service page all but its log and Stop), the port bar, the bottom row
+  // but Exit.
   void actBtnDisableExecute() override;
   void actBtnEnableExecute() override;
 
@@ -94,6 +97,7 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   void cbb_BaudRateChange();
   void btn_ExitClick();
   void btn_RestartDisplayClick();
+  void RevealServicePage();
   // What a page reports that the window or another page follows.
   void ConnectPages();
   void ReportRefusedInput(const QStringList& captions);
@@ -124,15 +128,20 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   DisplayTestPage* test_page_ = nullptr;
   DownloadFilePage* download_page_ = nullptr;
   QPushButton* btn_Exit = nullptr;
-  // What actBtnDisable switches off: the pages, the port bar, the bottom row but Exit.
-  std::array<QWidget*, 9> job_controls_{};
+  // What actBtnDisable switches off besides the pages: the port bar, the bottom row but Exit.
+  std::array<QWidget*, 8> job_controls_{};
+  void SetJobControlsEnabled(bool enabled);
   QStatusBar* StatusBar1 = nullptr;
   std::array<QLabel*, 4> StatusPanels{};  // panel 0 hosts the progress bar
   QProgressBar* cxProgressBar1 = nullptr;
+  QLabel* time_left_panel_ = nullptr;  // after panel 3: the time a job still needs
   std::unique_ptr<SettingsRecordControls> settings_;
   PortDetection* port_detection_ = nullptr;  // a child of the window
   LineTracePane* trace_pane_ = nullptr;      // a child tool window
   PortListWatcher* port_watcher_ = nullptr;  // keeps cbb_SerialPort in step (made at FormCreate)
+  // The service page until the service code adds it to the tabs (then the tabs own it). Last, so
+  // that it goes first.
+  std::unique_ptr<DownloadFilePage> unrevealed_service_page_;
 };
 
 // The one window of the program; null when none exists.

@@ -53,6 +53,10 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const WideText& text, const WideText
       IconOf(flags), ToQString(caption), MessageBoxText(text),
       IsYesNo(flags) ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
   box->setTextFormat(Qt::PlainText);  // a file name is never taken for markup
+  if (IsYesNo(flags) && (flags & kBoxDefaultNo) != 0) {
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+  }
   return box;
 }
 

@@ -64,6 +64,7 @@ TEST_P(SingleDownloadTest, RunsTheJobToItsSummary) {
     return;
   }
   EXPECT_EQ(stored, FileContent(c.size, c.position));
+  EXPECT_EQ(job_->TimeLeft().BytesSent(), c.size);
   // The bar: maximum length div 256 + 1, then one position per block request.
   const int blocks = static_cast<int>((c.size + 255) / 256);
   EXPECT_EQ(host_.maximums.back(), static_cast<int>(c.size / 256 + 1));
@@ -345,11 +346,16 @@ TEST_F(DownloadJobTest, FontDownloadOfEveryRowEndsAt74Of76) {
   EXPECT_EQ(not_accepted, (std::vector<LogLine>{{"CP437_40x40 [Failed]:not suport", true},
                                                 {"CP936_GBK [Failed]:not suport", true}}));
   EXPECT_EQ(succeeded_lines, 74);
+  uint64_t font_bytes = 0;
   for (int p = 1; p <= kLastFontPosition; ++p) {
     const TFlashFiles& row = FlashFileAt(p);
     if (!IsAcceptedByDisplay(row)) continue;
     EXPECT_EQ(Stored(AddressOf(p)), SmallFontOf(row.DisplayName)) << row.DisplayName;
+    font_bytes += SmallFontOf(row.DisplayName).size();
   }
+  // The time left reckons with the whole queue, and every byte of it was counted as sent.
+  EXPECT_EQ(job_->TimeLeft().BytesTotal(), font_bytes);
+  EXPECT_EQ(job_->TimeLeft().BytesSent(), font_bytes);
   EXPECT_EQ(job_->State().JobLogText, u"Download: \r\n\r\n");
   EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
 }
@@ -597,14 +603,19 @@ TEST_F(DownloadJobTest, WatchdogWaitsTenSecondsOfSilence) {
   EXPECT_LT(silence, 12000ms);
 }
 
-TEST_F(DownloadJobTest, FormatAsksAndFormatsOnlyOnYes) {
+TEST_F(DownloadJobTest, FormatAsksWithNoAsTheDefaultAndFormatsOnlyOnYes) {
   StartDisplay();
   MakeJob();
   host_.answer = kAnswerNo;
   job_->btn_FormatClick();
-  ASSERT_EQ(host_.questions.size(), 1u);
-  EXPECT_EQ(host_.questions[0], "Ask|Are you sure you want to format the storage?|" +
-                                    std::to_string(kBoxYesNo | kBoxIconQuestion));
+  job_->btn_FormatClick(u"Every file is erased.");
+  ASSERT_EQ(host_.questions.size(), 2u);
+  const std::string flags = std::to_string(kBoxYesNo | kBoxIconQuestion | kBoxDefaultNo);
+  EXPECT_EQ(host_.questions[0], "Ask|Are you sure you want to format the storage?|" + flags);
+  EXPECT_EQ(host_.questions[1],
+            "Ask|Are you sure you want to format the storage?\n\nEvery file is erased.|" + flags);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(display_->State().formats, 0);
   host_.answer = kAnswerYes;
   job_->btn_FormatClick();
   EXPECT_TRUE(

@@ -526,20 +526,32 @@ class DeviceButtonsTest : public QObject {
     QCOMPARE(field->text(), expected);
   }
 
+  // Until the code is typed the service page is no tab of the window and no part of it; then it
+  // is the fourth tab, for good. The Firmware Updates page never joins.
   void serviceCodeRevealsTheDownloadPage() {
     window_ = MakeWindow(dialogs_);
     QTabWidget* pages = Find<QTabWidget>(window_, "PageControl1");
-    const int download = pages->indexOf(Find<QWidget>(window_, "tsDownloadFile"));
+    QWidget* download = Find<QWidget>(window_, "tsDownloadFile");
+    QWidget* firmware = Find<QWidget>(window_, "tsFirmwareUpdates");
+    const auto in_window = [this](QWidget* page) {
+      return window_->isAncestorOf(page) || window_->findChild<QWidget*>(page->objectName());
+    };
     Find<QLineEdit>(window_, "edt_Text")->clear();
     QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"), "1234");
-    QVERIFY(!pages->isTabVisible(download));
+    QCOMPARE(pages->count(), 3);
+    QVERIFY(!in_window(download));
+    QVERIFY(window_->findChild<QPushButton*>(QStringLiteral("btn_Format")) == nullptr);
     Find<QLineEdit>(window_, "edt_Text")->clear();
     QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"), ServiceCode());
-    QVERIFY(pages->isTabVisible(download));
+    QCOMPARE(pages->count(), 4);
+    QCOMPARE(pages->indexOf(download), 3);
+    QVERIFY(pages->isTabVisible(3));
+    QCOMPARE(pages->tabText(3), QStringLiteral("Download File"));
     QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"),
                      "9");  // no longer the code: the page stays
-    QVERIFY(pages->isTabVisible(download));
-    QVERIFY(!pages->isTabVisible(pages->indexOf(Find<QWidget>(window_, "tsFirmwareUpdates"))));
+    QCOMPARE(pages->indexOf(download), 3);
+    QCOMPARE(pages->indexOf(firmware), -1);
+    QVERIFY(!in_window(firmware));
   }
 
   // The code leaves the field once it has shown the page, so Display Text cannot send it.
@@ -548,9 +560,9 @@ class DeviceButtonsTest : public QObject {
     display_->ExpectUndecodedBytes();  // the empty text's byte 00
     Find<QLineEdit>(window_, "edt_Text")->clear();
     QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"), ServiceCode());
-    QVERIFY(Find<QTabWidget>(window_, "PageControl1")
-                ->isTabVisible(Find<QTabWidget>(window_, "PageControl1")
-                                   ->indexOf(Find<QWidget>(window_, "tsDownloadFile"))));
+    QCOMPARE(Find<QTabWidget>(window_, "PageControl1")
+                 ->indexOf(Find<QWidget>(window_, "tsDownloadFile")),
+             3);
     QCOMPARE(Find<QLineEdit>(window_, "edt_Text")->text(), QString());
     Click(Find<QPushButton>(window_, "btn_TextSend"));
     QVERIFY(WaitForTail(QByteArray(1, '\0')));  // the empty text
@@ -566,11 +578,11 @@ class DeviceButtonsTest : public QObject {
     ReloadConfig();
     window_ = MakeWindow(dialogs_);
     QTabWidget* pages = Find<QTabWidget>(window_, "PageControl1");
-    const int download = pages->indexOf(Find<QWidget>(window_, "tsDownloadFile"));
+    QWidget* download = Find<QWidget>(window_, "tsDownloadFile");
     Find<QLineEdit>(window_, "edt_Text")->setText("5290373");
-    const bool shown_by_default_code = pages->isTabVisible(download);
+    const bool shown_by_default_code = pages->indexOf(download) >= 0;
     Find<QLineEdit>(window_, "edt_Text")->setText("7777777");
-    const bool shown_by_setting = pages->isTabVisible(download);
+    const bool shown_by_setting = pages->indexOf(download) >= 0;
     unsetenv("VISTREL_SERVICE_CODE");
     ReloadConfig();
     QVERIFY(!shown_by_default_code);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -183,6 +186,28 @@ class DownloadPageTest : public QObject {
     QCOMPARE(Find<QPushButton>(window_, "btn_CharacterSetDownSingle")->isEnabled(), download);
   }
 
+  // The dialog opens on the filter of the row's kind of file; the other stays offered.
+  void fileDialogOpensOnTheRowsFilter_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("filter");
+    const QString jpeg_first = QStringLiteral("JPEG Image File (*.jpg);;Bin Files(*.bin)");
+    QTest::newRow("font row") << kRowCP437 << kQtFilter;
+    QTest::newRow("character-set row") << kRowUSA << kQtFilter;
+    QTest::newRow("firmware row") << kRowFirmware << kQtFilter;
+    QTest::newRow("picture row") << kRowPicture1 << jpeg_first;
+    QTest::newRow("guest picture row") << kRowPicGuest << jpeg_first;
+  }
+  void fileDialogOpensOnTheRowsFilter() {
+    QFETCH(int, row);
+    QFETCH(QString, filter);
+    OpenWindowOnThePage();
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(row);
+    dialogs_.paths.push_back(std::nullopt);
+    Click(Find<QPushButton>(window_, "btn_CharacterSetSelectFile"));
+    QCOMPARE(dialogs_.open_requests.size(), size_t{1});
+    QCOMPARE(dialogs_.open_requests[0].filter, filter);
+  }
+
   // --- The preview ---
 
   void previewShowsTheSelection_data() {
@@ -228,7 +253,10 @@ class DownloadPageTest : public QObject {
       return;
     }
     QVERIFY(Find<QLabel>(window_, "img_CharsetPreview")->text().isEmpty());
-    const QSize area = Find<QLabel>(window_, "img_CharsetPreview")->contentsRect().size();
+    // Inside the preview's margins, so nothing of it is cut.
+    const QLabel* label = Find<QLabel>(window_, "img_CharsetPreview");
+    const int margins = 2 * label->margin();
+    const QSize area = label->contentsRect().size() - QSize(margins, margins);
     QVERIFY(pixmap.width() <= area.width() && pixmap.height() <= area.height());
     const QImage image = pixmap.toImage();
     if (shows == "glyphs") {  // black ink on white paper
@@ -253,7 +281,7 @@ class DownloadPageTest : public QObject {
   void previewHintsUntilARowIsChosen() {
     QFETCH(int, language);
     QFETCH(QString, hint);
-    window_ = MakeWindow(dialogs_, language);
+    OpenWindowOnThePage(language);
     QCOMPARE(Find<QComboBox>(window_, "cbbCharset")->currentIndex(), -1);
     QCOMPARE(Find<QLabel>(window_, "img_CharsetPreview")->text(), hint);
     QVERIFY(Find<QLabel>(window_, "img_CharsetPreview")->pixmap().isNull());
@@ -470,22 +498,33 @@ class DownloadPageTest : public QObject {
     QTest::addColumn<int>("formats");
     // A second Format answered Yes follows each case, so "nothing sent" is seen in order rather
     // than by waiting.
-    QTest::newRow("No sends nothing") << int{kAnswerNo} << 1;
-    QTest::newRow("Yes formats") << int{kAnswerYes} << 2;
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("erased");  // what the question says is erased
+    QTest::newRow("No sends nothing")
+        << int{kAnswerNo} << 1 << kEnglish
+        << "Everything in the display's flash memory is erased: its fonts, pictures and other "
+           "files.";
+    QTest::newRow("Yes formats, Chinese")
+        << int{kAnswerYes} << 2 << kChinese
+        << QStringLiteral("客显闪存中的全部内容将被擦除：字体、图片及其他文件。");
   }
+  // The question names what is lost and has No as its default answer.
   void formatAsksFirst() {
     QFETCH(int, firstAnswer);
     QFETCH(int, formats);
-    StartDisplayAndWindow();
+    QFETCH(int, language);
+    QFETCH(QString, erased);
+    StartDisplayAndWindow({}, language);
     presenter_.answers = {firstAnswer, kAnswerYes};
     Click(Find<QPushButton>(window_, "btn_Format"));
     Click(Find<QPushButton>(window_, "btn_Format"));
 
     QCOMPARE(presenter_.boxes.size(), size_t{2});  // the questions only: nothing is shown after
     for (const ShownBox& box : presenter_.boxes) {
-      QCOMPARE(box.text, QStringLiteral("Are you sure you want to format the storage?"));
+      QCOMPARE(box.text,
+               QStringLiteral("Are you sure you want to format the storage?\n\n") + erased);
       QCOMPARE(box.caption, QStringLiteral("Ask"));
-      QCOMPARE(box.flags, unsigned{kBoxYesNo | kBoxIconQuestion});
+      QCOMPARE(box.flags, unsigned{kBoxYesNo | kBoxIconQuestion | kBoxDefaultNo});
     }
     QVERIFY((*display_)->WaitFor(
         [formats](const vdisplay::DisplayState& s) { return s.formats == formats; }, 3s));
@@ -493,6 +532,94 @@ class DownloadPageTest : public QObject {
     const ByteString received = vdisplay::ReceivedBytes((*display_)->State());
     QCOMPARE(QByteArray(received.data(), static_cast<qsizetype>(received.size())), expected);
     QCOMPARE(LinkPort, PortHandle{0});
+  }
+
+  // Stop ends the running download through its failure exit and the program goes on: the display
+  // back at the operator's rate, the port closed, the stop in the log (in red, in the interface
+  // language), no box, the controls enabled again and the next operation possible.
+  void stopEndsTheDownloadAndTheProgramGoesOn_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("stopped");
+    QTest::newRow("English") << kEnglish << "The download was stopped (Stop).";
+    QTest::newRow("Chinese") << kChinese << QStringLiteral("下载已停止（停止）。");
+  }
+  void stopEndsTheDownloadAndTheProgramGoesOn() {
+    QFETCH(int, language);
+    QFETCH(QString, stopped);
+    vdisplay::VirtualDisplayOptions options;
+    options.flash_write_ms = 300;  // four blocks: the job runs for more than a second
+    StartDisplayAndWindow(options, language);
+    QPushButton* stop = Find<QPushButton>(window_, "btn_StopDownload");
+    QVERIFY(!stop->isEnabled());
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(kRowCP850);
+    PickFile(kRowCP850, WrittenFile(1000, 9));
+    Click(Find<QPushButton>(window_, "btn_CharacterSetDownSingle"));
+    QVERIFY(window_->DownloadFile().Job().Active());
+    QVERIFY((*display_)->WaitFor([](const auto& s) { return s.baud_rate == 115200; }, 3s));
+    QVERIFY(stop->isEnabled());
+
+    Click(stop);
+    QVERIFY(!window_->DownloadFile().Job().Active());
+    QVERIFY(window_->isVisible());
+    QVERIFY(presenter_.boxes.empty());
+    QTextEdit* log = Find<QTextEdit>(window_, "redt_log");
+    const int last = log->document()->blockCount() - 1;
+    QCOMPARE(log->document()->findBlockByNumber(last).text(), stopped);
+    QVERIFY(LineIsRed(log, last));
+    QCOMPARE(LinkPort, PortHandle{0});
+    QVERIFY((*display_)->WaitFor([](const auto& s) { return s.baud_rate == 9600; }, 3s));
+    VerifyJobControls(true);
+    VerifyIdleStatusBar();
+    QVERIFY((*display_)->State().flash.empty());
+
+    // The display is there for the next download.
+    Click(Find<QPushButton>(window_, "btn_CharacterSetDownSingle"));
+    QVERIFY(QTest::qWaitFor([this] { return !window_->DownloadFile().Job().Active(); }, kJobEndMs));
+    QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Done! [Succeed 1 / Failed 0]"));
+  }
+
+  // A log read to its end follows each new line; one the operator has scrolled back in stays.
+  void logFollowsItsEndUnlessScrolledBack() {
+    OpenWindowOnThePage();
+    QTextEdit* log = Find<QTextEdit>(window_, "redt_log");
+    for (int i = 0; i < 60; ++i) window_->ShowLogOnRichEdit(u"line", false);
+    QScrollBar* bar = log->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    bar->setValue(0);
+    window_->ShowLogOnRichEdit(u"while reading", true);
+    QCOMPARE(bar->value(), 0);
+    bar->setValue(bar->maximum());
+    window_->ShowLogOnRichEdit(u"at the end", false);
+    QCOMPARE(bar->value(), bar->maximum());
+  }
+
+  // Writing the firmware asks first, naming the file, with No as the default: No sends nothing.
+  void firmwareDownloadAsksFirst() {
+    StartDisplayAndWindow();
+    const std::string file = WrittenFile(1000, 3);
+    PickFile(kRowFirmware, file);
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(kRowFirmware);
+    presenter_.answers = {kAnswerNo};
+    Click(Find<QPushButton>(window_, "btn_CharacterSetDownSingle"));
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    const ShownBox& question = presenter_.boxes[0];
+    QVERIFY2(question.text.startsWith(QStringLiteral("Write %1 into the display as its firmware?")
+                                          .arg(QFileInfo(QString::fromStdString(file)).fileName())),
+             qPrintable(question.text));
+    QVERIFY(question.text.contains(QStringLiteral("present firmware is overwritten")));
+    QCOMPARE(question.flags, unsigned{kBoxYesNo | kBoxIconQuestion | kBoxDefaultNo});
+    QVERIFY(!window_->DownloadFile().Job().Active());
+    QTest::qWait(300);
+    QVERIFY(vdisplay::ReceivedBytes((*display_)->State()).empty());
+
+    // A font row is written without a question.
+    PickFile(kRowCP850, WrittenFile(300, 1));
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(kRowCP850);
+    Click(Find<QPushButton>(window_, "btn_CharacterSetDownSingle"));
+    QVERIFY(window_->DownloadFile().Job().Active());
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QVERIFY(QTest::qWaitFor([this] { return !window_->DownloadFile().Job().Active(); }, kJobEndMs));
   }
 
   void silentDisplayEndsByTheWatchdog_data() {
@@ -592,10 +719,7 @@ class DownloadPageTest : public QObject {
  private:
   void OpenWindowOnThePage(int language = kEnglish) {
     window_ = MakeWindow(dialogs_, language);
-    QTabWidget* pages = Find<QTabWidget>(window_, "PageControl1");
-    const int page = pages->indexOf(Find<QWidget>(window_, "tsDownloadFile"));
-    pages->setTabVisible(page, true);
-    pages->setCurrentIndex(page);
+    RevealServicePage(*window_);
     presenter_.boxes.clear();
   }
 
@@ -634,21 +758,32 @@ class DownloadPageTest : public QObject {
     return path;
   }
 
-  // The controls of actBtnDisable / actBtnEnable; Exit always stays enabled.
+  // The controls of actBtnDisable / actBtnEnable: the tabs, the pages' controls, the port bar and
+  // the bottom row. Exit always stays enabled; the log stays enabled to be scrolled, and Stop is
+  // enabled exactly during a job.
   void VerifyJobControls(bool enabled) {
-    const QList<QWidget*> controls{Find<QTabWidget>(window_, "PageControl1"),
-                                   Find<QGroupBox>(window_, "grp_Settings"),
-                                   Find<QPushButton>(window_, "btn_Default"),
-                                   Find<QPushButton>(window_, "btn_loadsettings"),
-                                   Find<QPushButton>(window_, "btn_savesettings"),
-                                   Find<QPushButton>(window_, "btn_GetSetting"),
-                                   Find<QPushButton>(window_, "btn_AllDownload"),
-                                   Find<QPushButton>(window_, "btn_ResetDisplay"),
-                                   Find<QPushButton>(window_, "btn_RestartDisplay")};
+    QList<QWidget*> controls{Find<QTabWidget>(window_, "PageControl1")->tabBar(),
+                             Find<QWidget>(window_, "tsBasicSet"),
+                             Find<QWidget>(window_, "tsCodepageSet"),
+                             Find<QWidget>(window_, "tsDisplayTest"),
+                             Find<QComboBox>(window_, "cbbCharset"),
+                             Find<QPushButton>(window_, "btn_CharacterSetDownAll"),
+                             Find<QPushButton>(window_, "btn_Format"),
+                             Find<QCheckBox>(window_, "chk_FastTransfer"),
+                             Find<QGroupBox>(window_, "grp_Settings"),
+                             Find<QPushButton>(window_, "btn_Default"),
+                             Find<QPushButton>(window_, "btn_loadsettings"),
+                             Find<QPushButton>(window_, "btn_savesettings"),
+                             Find<QPushButton>(window_, "btn_GetSetting"),
+                             Find<QPushButton>(window_, "btn_AllDownload"),
+                             Find<QPushButton>(window_, "btn_ResetDisplay"),
+                             Find<QPushButton>(window_, "btn_RestartDisplay")};
     for (QWidget* control : controls) {
       QVERIFY2(control->isEnabled() == enabled, qPrintable(control->objectName()));
     }
     QVERIFY(Find<QPushButton>(window_, "btn_Exit")->isEnabled());
+    QVERIFY(Find<QTextEdit>(window_, "redt_log")->isEnabled());
+    QCOMPARE(Find<QPushButton>(window_, "btn_StopDownload")->isEnabled(), !enabled);
   }
 
   void VerifyIdleStatusBar() {

@@ -49,7 +49,10 @@ class PortDetectionTest : public QObject {
     QCOMPARE(Find<QComboBox>(window_, "cbb_BaudRate")->currentText(), QStringLiteral("38400"));
     QCOMPARE(CurrentBaudRate, 38400);
     const QString found =
-        QStringLiteral("Display found: VT-G240A1 on %1 at 38400 baud.").arg(Name(display));
+        QStringLiteral(
+            "Display found: VT-G240A1 on %1 at 38400 baud. %1 is now selected; no display "
+            "answered on %2.")
+            .arg(Name(display), Name(silent));
     QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(), found);
     QCOMPARE(Find<QStatusBar>(window_, "StatusBar1")->currentMessage(), found);
     QVERIFY(window_->centralWidget()->isEnabled());
@@ -62,6 +65,30 @@ class PortDetectionTest : public QObject {
           return vdisplay::ReceivedBytes(state).ends_with(restart);
         },
         3s));
+  }
+
+  // With two displays connected, the one on the selected port is the one found, wherever the port
+  // stands in the list, and the search says it kept the selection.
+  void detectBeginsWithTheSelectedPort() {
+    StartDisplay(9600);
+    StartDisplay(19200);
+    window_ = MakeWindow(dialogs_);
+    QComboBox* ports = Find<QComboBox>(window_, "cbb_SerialPort");
+    QCOMPARE(ports->count(), 2);
+    const QString selected = ports->itemText(1);  // not the first in the list
+    QVERIFY(window_->SelectPort(selected));
+    QSignalSpy finished(&window_->Detection(), &PortDetection::Finished);
+
+    Click(window_->Detection().DetectButton());
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(ports->currentText(), selected);
+    TestDisplay& chosen = Name(*displays_[0]) == selected ? *displays_[0] : *displays_[1];
+    const QString rate = QString::number(chosen.options().baud_rate);
+    QCOMPARE(Find<QComboBox>(window_, "cbb_BaudRate")->currentText(), rate);
+    QCOMPARE(
+        Find<QStatusBar>(window_, "StatusBar1")->currentMessage(),
+        QStringLiteral("Display found: VT-G240A1 on %1 at %2 baud. It is on the selected port.")
+            .arg(selected, rate));
   }
 
   void cancelStopsTheSearchAndKeepsThePortBar() {

@@ -199,8 +199,7 @@ class VistrelMainTest : public QObject {
     QFETCH(QString, first);
     QFETCH(QString, last);
     auto window = MakeWindow(dialogs_);
-    QObject* found = window->findChild<QObject*>(control);
-    QVERIFY(found != nullptr);
+    QObject* found = Find<QWidget>(window, qPrintable(control));
     QCOMPARE(ItemCount(found), count);
     if (auto* list = qobject_cast<QComboBox*>(found)) {
       QVERIFY(!list->isEditable());
@@ -307,17 +306,17 @@ class VistrelMainTest : public QObject {
     QCOMPARE(Find<QTimer>(window, "tmr1")->interval(), 1000);
   }
 
+  // The service pages are not tabs at all until the service code is typed (serviceCode tests).
   void pagesInOrderWithTheServicePagesHidden() {
     auto window = MakeWindow(dialogs_);
     QTabWidget* pages = Find<QTabWidget>(window, "PageControl1");
-    const QStringList names{"tsBasicSet", "tsCodepageSet", "tsDisplayTest", "tsDownloadFile",
-                            "tsFirmwareUpdates"};
+    const QStringList names{"tsBasicSet", "tsCodepageSet", "tsDisplayTest"};
     QCOMPARE(pages->count(), names.size());
     for (int i = 0; i < names.size(); ++i) QCOMPARE(pages->widget(i)->objectName(), names[i]);
     QCOMPARE(pages->currentIndex(), 0);
-    QVERIFY(pages->isTabVisible(0) && pages->isTabVisible(1) && pages->isTabVisible(2));
-    QVERIFY(!pages->isTabVisible(3));
-    QVERIFY(!pages->isTabVisible(4));
+    RevealServicePage(*window);
+    QCOMPARE(pages->count(), 4);
+    QCOMPARE(pages->widget(3)->objectName(), QStringLiteral("tsDownloadFile"));
   }
 
   void bottomRowShowsFiveButtons() {
@@ -595,7 +594,7 @@ class VistrelMainTest : public QObject {
     QFETCH(QStringList, order);
     window_ = MakeWindow(dialogs_);
     QTabWidget* pages = Find<QTabWidget>(window_, "PageControl1");
-    pages->setTabVisible(page, true);
+    if (page == 3) RevealServicePage(*window_);
     pages->setCurrentIndex(page);
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdlib>
 #include <deque>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "protocol/DownloadJob.h"
+#include "support/VistrelConfig.h"
 #include "support/untUtils.h"
 #include "window/BasicSettingsPage.h"
 #include "window/CodePagePage.h"
@@ -107,16 +110,45 @@ inline std::unique_ptr<TfrmVistrelMain> MakeWindow(FileDialogs& dialogs,
   return window;
 }
 
+// A control of the service pages, which stay outside the window until the service code is typed
+// (the Firmware Updates page for good); nullptr for any other window.
+template <typename T>
+T* FindOnServicePages(const TfrmVistrelMain& window, const QString& name) {
+  for (QWidget* page : {static_cast<QWidget*>(&window.DownloadFile()),
+                        window.DownloadFile().FirmwareUpdatesPage()}) {
+    if (page->objectName() == name) return qobject_cast<T*>(page);
+    if (T* control = page->findChild<T*>(name)) return control;
+  }
+  return nullptr;
+}
+template <typename T>
+T* FindOnServicePages(const QObject&, const QString&) {
+  return nullptr;
+}
+
 // The window's control of that object name (the name its handlers and the caption table use);
-// `window` is a pointer to the window. A name the window lacks ends the test program: every check
-// on the control would test nothing.
+// `window` is a pointer to the window. The service pages' controls are found too, before the pages
+// join the window. A name the window lacks ends the test program: every check on the control
+// would test nothing.
 template <typename T, typename Window>
 T* Find(const Window& window, const char* name) {
-  T* control = window->template findChild<T*>(QString::fromLatin1(name));
+  const QString wanted = QString::fromLatin1(name);
+  T* control = window->template findChild<T*>(wanted);
+  if (control == nullptr) control = FindOnServicePages<T>(*window, wanted);
   if (control == nullptr) {
     qFatal("the window has no %s named %s", T::staticMetaObject.className(), name);
   }
   return control;
+}
+
+// Types the service code into Display Testing's text field, which adds the Download File page to
+// the tabs (the fourth) and selects it.
+inline void RevealServicePage(TfrmVistrelMain& window) {
+  auto* text = window.findChild<QLineEdit*>(QStringLiteral("edt_Text"));
+  const std::string_view code = Config().service_code.view();
+  text->setText(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())));
+  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+  pages->setCurrentWidget(&window.DownloadFile());
 }
 
 // Clicks a button as the operator does (the event goes through the application's notify).
