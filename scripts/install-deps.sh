@@ -74,6 +74,9 @@ packages=(
   libssl-dev libicu-dev nlohmann-json3-dev libcli11-dev libfreetype-dev fonts-dejavu-core
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   xvfb xauth fonts-wqy-microhei
+  # The accessibility walk of the window (tests/window/accessibility): AT-SPI, its Python client
+  # and a D-Bus session of its own.
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin
 )
 
 missing=()

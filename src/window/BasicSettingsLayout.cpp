@@ -35,6 +35,7 @@ QGroupBox* MakeSettingGroup(const char* name, const char* caption, QLabel* label
   button->setParent(group);
   list->setMinimumWidth(170);
   button->setMinimumWidth(90);
+  label->setBuddy(list);
   auto* row = new QHBoxLayout(group);
   row->addWidget(label);
   row->addWidget(list, 1);
@@ -79,6 +80,9 @@ void BasicSettingsPage::Build(const LanguageSwitch& language) {
   chk_Scroll2->setChecked(true);
   btn_welText_center = MakeButton("btn_welText_center", "Center", welcome);
   btn_DownloadSetting = MakeButton("btn_DownloadSetting", "Setting", welcome);
+  lbl_codepage_welmsg->setBuddy(cbb_CodePage);
+  lab_Line1->setBuddy(edt_line1);
+  lab_Line2->setBuddy(edt_line2);
 
   auto* code_page_row = new QHBoxLayout;
   code_page_row->addWidget(cbb_CodePage);

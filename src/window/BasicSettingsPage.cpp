@@ -146,12 +146,19 @@ void BasicSettingsPage::btn_welText_centerClick() {
   edt_line2->setText(ToQ(CenteredText(ToWide(edt_line2->text()), kLine2Width)));
 }
 
-void BasicSettingsPage::edt_line1Change() {
-  lbl_mess1_count->setText(QString::number(edt_line1->text().size()));
+namespace {
+
+// The counter shows the number; assistive technology hears it with its meaning.
+void ShowCount(QLabel& counter, const QLineEdit& line) {
+  const qsizetype count = line.text().size();
+  counter.setText(QString::number(count));
+  counter.setAccessibleName(InterfaceText("txt_CharacterCount").arg(count).arg(line.maxLength()));
 }
 
-void BasicSettingsPage::edt_line2Change() {
-  lbl_mess2_count->setText(QString::number(edt_line2->text().size()));
-}
+}  // namespace
+
+void BasicSettingsPage::edt_line1Change() { ShowCount(*lbl_mess1_count, *edt_line1); }
+
+void BasicSettingsPage::edt_line2Change() { ShowCount(*lbl_mess2_count, *edt_line2); }
 
 }  // namespace vistrel

@@ -175,6 +175,10 @@ std::vector<QImage> DisplayPreview::DoubleByteCells(const ByteString& bytes) con
   return cells;
 }
 
+void DisplayPreview::SetTextAlternative(const QString& text) {
+  if (accessibleDescription() != text) setAccessibleDescription(text);
+}
+
 void DisplayPreview::SetRows(const std::array<ByteString, kRows>& rows) {
   std::array<ByteString, kRows> cut;
   for (size_t i = 0; i < rows.size(); ++i) cut[i] = rows[i].substr(0, kColumns);

@@ -38,6 +38,8 @@ class DisplayPreview final : public QWidget {
   void SetCodePage(const QString& display_name);
   // The bytes of each row, one a cell; missing cells are blank, more than twenty are cut.
   void SetRows(const std::array<ByteString, kRows>& rows);
+  // What assistive technology hears the picture show (its accessible description).
+  void SetTextAlternative(const QString& text);
 
   const ByteString& Row(int row) const { return rows_[static_cast<size_t>(row)]; }
   // Where a cell is drawn in the widget; the picture of one cell, and the picture of a byte in

@@ -68,6 +68,10 @@ void DisplayTestPage::Build(const LanguageSwitch& language) {
   ud_Column = MakeUpDown("ud_Column", "edt_Column", 20, text, edt_Column);
   btn_ClearDisplay = MakeButton("btn_ClearDisplay", "Clear Display", text);
   btn_TextSend = MakeButton("btn_TextSend", "Display Text", text);
+  lbl_codeage_test->setBuddy(cbb_codepage_test);
+  lab_TestContent->setBuddy(edt_Text);
+  lab_Row->setBuddy(ud_Row);
+  lab_Column->setBuddy(ud_Column);
   for (QPushButton* button : {btn_textText_center, btn_ClearDisplay, btn_TextSend}) {
     button->setMinimumWidth(120);
   }

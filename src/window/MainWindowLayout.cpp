@@ -129,6 +129,8 @@ void TfrmVistrelMain::BuildPortBar(QWidget* client) {
   QLabel* lab_BaudRate = MakeLabel("lab_BaudRate", "Baud Rate:", grp_Settings);
   cbb_BaudRate = MakeList("cbb_BaudRate", grp_Settings);
   cbb_BaudRate->setMinimumWidth(140);
+  lab_SerialPort->setBuddy(cbb_SerialPort);
+  lab_BaudRate->setBuddy(cbb_BaudRate);
   auto* row = new QHBoxLayout(grp_Settings);
   row->setContentsMargins(16, 2, 16, 3);
   row->addWidget(lab_SerialPort);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTimer>
 
 #include "catalogue/untDefine.h"
@@ -34,6 +35,19 @@ QString FontOf(const CheckedCodePage& code_page, const QComboBox& list) {
 // A line padded to its width and converted, as DisplayInfoChange does.
 ByteString WelcomeBytes(const QLineEdit& line, int width, const CheckedCodePage& code_page) {
   return WideToCodePage(PadRight(ToWide(line.text()), width, u' '), code_page.windows_code_page);
+}
+
+// The two rows of cells as text, as the display shows them.
+QString RowsText(const ByteString& cells, const CheckedCodePage& code_page) {
+  const int windows_code_page =
+      code_page.windows_code_page != 0 ? code_page.windows_code_page : 437;
+  QStringList rows;
+  for (int row = 0; row < DisplayPreview::kRows; ++row) {
+    const ByteString bytes =
+        cells.substr(static_cast<size_t>(row * DisplayPreview::kColumns), DisplayPreview::kColumns);
+    rows << ToQ(CodePageToWide(bytes, windows_code_page)).trimmed();
+  }
+  return rows.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -72,6 +86,7 @@ void TestTextPreview::Refresh() {
   }
   preview_->SetRows({cells.substr(0, DisplayPreview::kColumns),
                      cells.substr(DisplayPreview::kColumns, DisplayPreview::kColumns)});
+  preview_->SetTextAlternative(RowsText(cells, code_page));
 }
 
 WelcomePreview::WelcomePreview(QLineEdit& line1, QLineEdit& line2, QComboBox& code_pages,
@@ -105,6 +120,9 @@ void WelcomePreview::Refresh() {
   // Scrolling, the second row is a window of twenty that runs round the sixty characters.
   const ByteString round = line2 + line2;
   preview_->SetRows({line1, round.substr(static_cast<size_t>(offset_), DisplayPreview::kColumns)});
+  // The lines whole, not the scrolling window of the moment.
+  preview_->SetTextAlternative(line1_.text().trimmed() + QLatin1Char('\n') +
+                               line2_.text().trimmed());
   if (scroll2_.isChecked() && !timer_->isActive()) timer_->start();
   if (!scroll2_.isChecked()) timer_->stop();
 }

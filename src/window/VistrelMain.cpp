@@ -20,6 +20,7 @@
 #include "serial/untComm.h"
 #include "support/SystemLocale.h"
 #include "support/untUtils.h"
+#include "window/AccessibleNames.h"
 #include "window/BasicSettingsPage.h"
 #include "window/BusyState.h"
 #include "window/CodePagePage.h"
@@ -68,6 +69,9 @@ QString NameOfRefused(const QString& caption) {
 TfrmVistrelMain::TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs) {
   frmVistrelMain = this;
+  // Before any control exists: an accessibility client may ask for a control's interface as soon
+  // as the control is made.
+  InstallAccessibleInterfaces();
   BuildWindow();
   trace_pane_ = new LineTracePane(dialogs_, *this, *language_);
   busy_->SetRefusalReport([this](const QStringList& captions) { ReportRefusedInput(captions); });
@@ -76,6 +80,8 @@ TfrmVistrelMain::TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent)
        [this](const WideText& line, bool error) { ShowLogOnRichEdit(line, error); }},
       this);
   ConnectPages();
+  new AccessibleNames({this, download_page_, download_page_->FirmwareUpdatesPage()}, *language_,
+                      this);
   FormCreate();
   const auto* keys = new EnterClicksButtons(*this);
   busy_->SetKeyForAClosedBox([keys] { return keys->KeyArrivesAsABoxCloses(); });
