@@ -15,6 +15,9 @@ int SystemDefaultLanguageId();
 // environment variable VISTREL_ANSI_CODEPAGE (a number) overrides it. A code page the conversions
 // cannot serve gives 1252 (UsableAnsiCodePage).
 int SystemAnsiCodePage();
+// The ANSI code page the system (or VISTREL_ANSI_CODEPAGE) asks for, before UsableAnsiCodePage:
+// when it differs from SystemAnsiCodePage, the program works with 1252 in its stead.
+int AskedAnsiCodePage();
 
 // The code page itself when the code-page conversions serve it, otherwise 1252 with a line in the
 // debugger trace: an ANSI code page the program cannot convert with never stops it.

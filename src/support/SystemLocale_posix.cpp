@@ -98,15 +98,16 @@ int SystemDefaultLanguageId() {
   return LanguageIdForLocale(FirstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"}));
 }
 
-int SystemAnsiCodePage() {
+int AskedAnsiCodePage() {
   const std::string_view forced = FirstSetVariable({"VISTREL_ANSI_CODEPAGE"});
   if (!forced.empty() && forced.find_first_not_of("0123456789") == std::string_view::npos &&
       forced.size() <= 5) {
     const int code_page = std::stoi(std::string(forced));
-    if (code_page > 0) return UsableAnsiCodePage(code_page);
+    if (code_page > 0) return code_page;
   }
-  return UsableAnsiCodePage(
-      AnsiCodePageForLocale(FirstSetVariable({"LC_ALL", "LC_CTYPE", "LANG"})));
+  return AnsiCodePageForLocale(FirstSetVariable({"LC_ALL", "LC_CTYPE", "LANG"}));
 }
+
+int SystemAnsiCodePage() { return UsableAnsiCodePage(AskedAnsiCodePage()); }
 
 }  // namespace vistrel

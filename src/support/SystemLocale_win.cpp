@@ -11,7 +11,7 @@ namespace vistrel {
 
 int SystemDefaultLanguageId() { return static_cast<int>(GetSystemDefaultLangID()); }
 
-int SystemAnsiCodePage() {
+int AskedAnsiCodePage() {
   // The same override as on Linux, so a test can pick the page a settings file is written in.
   const char* forced = std::getenv("VISTREL_ANSI_CODEPAGE");
   if (forced != nullptr) {
@@ -19,10 +19,12 @@ int SystemAnsiCodePage() {
     if (!digits.empty() && digits.size() <= 5 &&
         digits.find_first_not_of("0123456789") == std::string_view::npos) {
       const int code_page = std::stoi(std::string(digits));
-      if (code_page > 0) return UsableAnsiCodePage(code_page);
+      if (code_page > 0) return code_page;
     }
   }
-  return UsableAnsiCodePage(static_cast<int>(GetACP()));
+  return static_cast<int>(GetACP());
 }
+
+int SystemAnsiCodePage() { return UsableAnsiCodePage(AskedAnsiCodePage()); }
 
 }  // namespace vistrel

@@ -131,6 +131,9 @@ constexpr CaptionRow kCaptionTable[] = {
      "No permission to open %1. Join the dialout group (sudo usermod -aG dialout $USER), then "
      "log in again.",
      "无权打开 %1。请加入 dialout 组（sudo usermod -aG dialout $USER），然后重新登录。"},
+    {{"txt_PortNotPermittedNote"},
+     "No permission: join the dialout group (sudo usermod -aG dialout $USER), then log in again.",
+     "无权打开：请加入 dialout 组（sudo usermod -aG dialout $USER），然后重新登录。"},
     {{"btn_StopDownload"}, "Stop", "停止"},
     {{"txt_DownloadStoppedByOperator"}, "The download was stopped (Stop).", "下载已停止（停止）。"},
     {{"txt_TimeLeft"}, "%1 left", "剩余 %1"},
@@ -196,6 +199,13 @@ constexpr CaptionRow kCaptionTable[] = {
     {{"dsc_StatusBar1_Panel3"}, "Seconds since the job began", "任务已用秒数"},
     {{"acc_mem_LineTrace"}, "Line trace", "线路跟踪"},
     {{"txt_CharacterCount"}, "%1 of %2 characters", "%1 / %2 个字符"},
+    {{"txt_AnsiCodePageNotServed"},
+     "Warning: the system's ANSI code page %1 cannot be converted; settings files are read and "
+     "written in code page %2 instead.",
+     "警告：无法转换系统的 ANSI 代码页 %1；设置文件改用代码页 %2 读写。"},
+    {{"txt_StartupWarnings"},
+     "Start-up warnings: %1 (press to list them)",
+     "启动警告：%1 条（按下可列出）"},
     {{"lbl_DevModel"}, "Device Model:", "设备型号："},
     {{"lbl_CurrentVersion"}, "Current Version:", "当前版本："},
     {{"lbl_LatestVersion"}, "Latest Version:", "最新版本："},

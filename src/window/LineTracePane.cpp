@@ -25,30 +25,38 @@ namespace {
 
 // A whole font download is some thousands of block lines; the oldest go beyond this.
 constexpr int kMostLines = 20000;
+constexpr int kPaneHeight = 220;  // the room the pane asks of the window
 const QKeySequence kToggleKeys(Qt::CTRL | Qt::Key_T);
 
 }  // namespace
 
 LineTracePane::LineTracePane(FileDialogs& dialogs, QWidget& owner, const LanguageSwitch& language)
-    : QWidget(&owner, Qt::Tool), dialogs_(dialogs), owner_(owner) {
+    : QDockWidget(&owner), dialogs_(dialogs), owner_(owner) {
   setObjectName(QStringLiteral("pnl_LineTrace"));
-  resize(760, 420);
-  lines_ = Named<QPlainTextEdit>("mem_LineTrace", this);
+  // Docked only: a floating pane could cover the pages again.
+  setFeatures(QDockWidget::DockWidgetClosable);
+  setAllowedAreas(Qt::BottomDockWidgetArea);
+  auto* contents = new QWidget(this);
+  lines_ = Named<QPlainTextEdit>("mem_LineTrace", contents);
   lines_->setReadOnly(true);
   lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
   lines_->setMaximumBlockCount(kMostLines);
   lines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  save_ = MakeButton("btn_TraceSave", "Save...", this);
-  clear_ = MakeButton("btn_TraceClear", "Clear", this);
+  // In the order of the screen, which Tab follows: Clear, then Save.
+  clear_ = MakeButton("btn_TraceClear", "Clear", contents);
+  save_ = MakeButton("btn_TraceSave", "Save...", contents);
   connect(save_, &QPushButton::clicked, this, &LineTracePane::SaveToFile);
   connect(clear_, &QPushButton::clicked, lines_, &QPlainTextEdit::clear);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(clear_);
   buttons->addWidget(save_);
-  auto* column = new QVBoxLayout(this);
+  auto* column = new QVBoxLayout(contents);
+  column->setContentsMargins(8, 2, 8, 4);
   column->addWidget(lines_, 1);
   column->addLayout(buttons);
+  setWidget(contents);
+  hide();
   // One shortcut for both windows: two of the same keys would cancel each other out.
   auto* keys = new QShortcut(kToggleKeys, &owner);
   keys->setContext(Qt::ApplicationShortcut);
@@ -68,11 +76,10 @@ void LineTracePane::ApplyInterfaceLanguage() {
 }
 
 void LineTracePane::setVisible(bool visible) {
-  if (visible && !placed_) {
-    PlaceBesideOwner();
-    placed_ = true;  // after that, it stays where the operator puts it
-  }
-  QWidget::setVisible(visible);
+  const bool was_visible = isVisible();
+  QDockWidget::setVisible(visible);
+  if (visible && !was_visible) MakeRoomInOwner();
+  if (!visible && was_visible) GiveRoomBack();
 }
 
 void LineTracePane::showEvent(QShowEvent* event) {
@@ -82,28 +89,33 @@ void LineTracePane::showEvent(QShowEvent* event) {
                   ToQ(FileVersionText(QCoreApplication::applicationFilePath().toStdString())),
                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
   AttachLineTraceSink(this);
-  QWidget::showEvent(event);
+  QDockWidget::showEvent(event);
 }
 
-// To the right of the main window where the screen has room, else to its left, else over its
-// right part; never beyond the screen's work area.
-void LineTracePane::PlaceBesideOwner() {
+// As much of the pane's height as the screen's work area leaves below the window's frame.
+void LineTracePane::MakeRoomInOwner() {
   const QScreen* shown_on = owner_.screen();
-  if (shown_on == nullptr) return;
+  if (shown_on == nullptr || owner_.isMaximized() || owner_.isFullScreen()) return;
   const QRect room = shown_on->availableGeometry();
-  const QRect main = owner_.frameGeometry();
-  const QSize outer = size() + (frameGeometry().size() - geometry().size());
-  int left = main.right() + 1;
-  if (left + outer.width() > room.right() + 1) left = main.left() - outer.width();
-  if (left < room.left()) left = room.right() + 1 - outer.width();
-  const int top =
-      std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
-  move(std::max(left, room.left()), top);
+  const int frame_height = owner_.frameGeometry().height() - owner_.height();
+  const int free = room.height() - owner_.height() - std::max(frame_height, 0);
+  grown_by_ = std::clamp(free, 0, kPaneHeight);
+  if (grown_by_ == 0) return;
+  owner_.resize(owner_.width(), owner_.height() + grown_by_);
+  // Kept on the screen: the frame's bottom edge above the work area's.
+  const QRect frame = owner_.frameGeometry();
+  if (frame.bottom() > room.bottom())
+    owner_.move(frame.left(), frame.top() - (frame.bottom() - room.bottom()));
+}
+
+void LineTracePane::GiveRoomBack() {
+  if (grown_by_ > 0) owner_.resize(owner_.width(), owner_.height() - grown_by_);
+  grown_by_ = 0;
 }
 
 void LineTracePane::hideEvent(QHideEvent* event) {
   DetachLineTraceSink(this);  // hidden, the trace costs nothing
-  QWidget::hideEvent(event);
+  QDockWidget::hideEvent(event);
 }
 
 void LineTracePane::OnLineTrace(const LineTraceEntry& entry) {

@@ -1,14 +1,16 @@
 #pragma once
-// The line trace pane: a window of its own beside the main window, hidden until the operator asks
-// for it (Ctrl+T, or the program's --trace switch), listing every exchange on the serial line and
-// the framed protocol's trace lines (support/LineTrace.h), with Save (a text file) and Clear. Each
+// The line trace pane: docked at the bottom of the main window, below its bottom row of buttons,
+// hidden until the operator asks for it (Ctrl+T, or the program's --trace switch), listing every
+// exchange on the serial line and the framed protocol's trace lines (support/LineTrace.h), with
+// Clear and Save (a text file). It never covers the pages: shown, it makes the window taller where
+// the screen has room (the pages scroll where it has not), and hidden it gives the room back. Each
 // showing starts with a header line (the program, its version, the date and time).
 //
 // It is the trace's sink only while it is shown: hidden, nothing is traced and nothing is kept.
 // Lines from other threads (a download's receive thread) are handed to the window's thread.
 
+#include <QDockWidget>
 #include <QString>
-#include <QWidget>
 
 #include "support/LineTrace.h"
 
@@ -20,12 +22,12 @@ namespace vistrel {
 class FileDialogs;
 class LanguageSwitch;
 
-class LineTracePane final : public QWidget, public LineTraceSink {
+class LineTracePane final : public QDockWidget, public LineTraceSink {
   Q_OBJECT
 
  public:
-  // A tool window over `owner`; Ctrl+T in either window shows or hides it. Its title follows the
-  // interface language.
+  // A pane for `owner` to dock; Ctrl+T shows or hides it. Its title follows the interface
+  // language.
   LineTracePane(FileDialogs& dialogs, QWidget& owner, const LanguageSwitch& language);
   ~LineTracePane() override;
 
@@ -39,7 +41,8 @@ class LineTracePane final : public QWidget, public LineTraceSink {
   void ApplyInterfaceLanguage();
 
   void OnLineTrace(const LineTraceEntry& entry) override;
-  // The first showing places the pane beside the main window.
+  // Shown, the main window grows by the pane's height where the screen has room; hidden, it
+  // shrinks by what it grew.
   void setVisible(bool visible) override;
 
  protected:
@@ -48,11 +51,12 @@ class LineTracePane final : public QWidget, public LineTraceSink {
 
  private:
   void Append(const QString& line);
-  void PlaceBesideOwner();
+  void MakeRoomInOwner();
+  void GiveRoomBack();
 
   FileDialogs& dialogs_;
   QWidget& owner_;
-  bool placed_ = false;
+  int grown_by_ = 0;  // what the main window grew for the pane
   QPlainTextEdit* lines_;
   QPushButton* save_;
   QPushButton* clear_;

@@ -270,7 +270,9 @@ constexpr const char* kTabOrder[] = {
     "redt_log",
     // The bottom row and the status bar.
     "btn_Default", "btn_loadsettings", "btn_savesettings", "btn_GetSetting", "btn_AllDownload",
-    "btn_ResetDisplay", "btn_RestartDisplay", "btn_Exit", "btn_DetectCancel"};
+    "btn_ResetDisplay", "btn_RestartDisplay", "btn_Exit",
+    // The line trace pane, docked below the bottom row.
+    "mem_LineTrace", "btn_TraceClear", "btn_TraceSave", "btn_DetectCancel"};
 
 }  // namespace
 

@@ -17,48 +17,10 @@
 
 #include "window/InterfaceLanguage.h"
 #include "window/WindowText.h"
+#include "window/WrappingNote.h"
 
 namespace vistrel {
 namespace {
-
-// The port note: its text on at most two lines of the width the port bar leaves it; when more is
-// needed the second line ends in an ellipsis, and the tooltip holds the whole text. The label's
-// text stays the whole text.
-class TwoLineNote final : public QLabel {
- public:
-  QSize sizeHint() const override { return {QLabel::sizeHint().width(), TwoLines()}; }
-  QSize minimumSizeHint() const override { return {0, TwoLines()}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    const QRect area = contentsRect();
-    const QFontMetrics metrics(font());
-    QTextLayout layout(text(), font());
-    layout.beginLayout();
-    QTextLine first = layout.createLine();
-    int first_end = 0;
-    if (first.isValid()) {
-      first.setLineWidth(area.width());
-      first_end = first.textStart() + first.textLength();
-    }
-    layout.endLayout();
-    QStringList lines{text().left(first_end).trimmed()};
-    const QString rest = text().mid(first_end).trimmed();
-    if (!rest.isEmpty()) lines << metrics.elidedText(rest, Qt::ElideRight, area.width());
-    QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    const int top =
-        area.top() + (area.height() - static_cast<int>(lines.size()) * metrics.lineSpacing()) / 2;
-    for (int i = 0; i < lines.size(); ++i) {
-      painter.drawText(
-          QRect(area.left(), top + i * metrics.lineSpacing(), area.width(), metrics.lineSpacing()),
-          Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
-    }
-  }
-
- private:
-  int TwoLines() const { return 2 * QFontMetrics(font()).lineSpacing(); }
-};
 
 enum PortRole { kDescriptionRole = Qt::UserRole + 1, kStateRole };
 enum class PortState { kPresent, kMissing, kNotPermitted };
@@ -106,14 +68,21 @@ bool OpensDropDown(QEvent* event) {
 
 PortListWatcher::PortListWatcher(QComboBox& ports, QBoxLayout& row, const LanguageSwitch& language,
                                  std::function<void()> on_selected)
-    : QObject(&ports), ports_(ports), note_(new TwoLineNote), on_selected_(std::move(on_selected)) {
+    : QObject(&ports),
+      ports_(ports),
+      note_(new WrappingNote),
+      on_selected_(std::move(on_selected)) {
   note_->setObjectName(QStringLiteral("lbl_PortNote"));
   note_->setTextFormat(Qt::PlainText);
-  // The note takes what the port bar leaves, on up to two lines; a longer hint ends in an
-  // ellipsis rather than widening the port bar, and the tooltip holds all of it.
-  note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // The note takes what the port bar leaves, wrapping (and drawn smaller where it must) rather than
+  // widening the port bar; the tooltip holds all of it.
+  note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);  // the bar's whole height
   QFont smaller = note_->font();
-  smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
+  if (smaller.pixelSize() > 0) {
+    smaller.setPixelSize(std::max(WrappingNote::kSmallestPixels, smaller.pixelSize() * 85 / 100));
+  } else {
+    smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
+  }
   note_->setFont(smaller);
   row.insertWidget(row.count() - 1, note_, 1);  // before the row's closing stretch
   row.setStretch(row.count() - 1, 0);           // which leaves the note all the room
@@ -206,14 +175,17 @@ void PortListWatcher::ShowSelectedNote() {
       text = InterfaceText("txt_PortMissing");
       colour = QStringLiteral("color: #c00000;");
     } else if (state == PortState::kNotPermitted) {
-      text = NotPermittedText(ports_.itemText(row));
+      // Beside the port's own name: the hint without it, so that all of it fits the bar.
+      text = InterfaceText("txt_PortNotPermittedNote");
       colour = QStringLiteral("color: #c00000;");
     } else {
       text = ports_.itemData(row, kDescriptionRole).toString();
     }
   }
   note_->setStyleSheet(colour);
-  note_->setToolTip(text);
+  note_->setToolTip(row >= 0 && text == InterfaceText("txt_PortNotPermittedNote")
+                        ? NotPermittedText(ports_.itemText(row))
+                        : text);
   note_->setText(text);
 }
 

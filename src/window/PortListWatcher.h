@@ -21,6 +21,8 @@ class QLabel;
 
 namespace vistrel {
 
+class WrappingNote;
+
 class LanguageSwitch;
 
 class PortListWatcher final : public QObject {
@@ -38,7 +40,7 @@ class PortListWatcher final : public QObject {
   // Looks at the machine's ports now.
   void Refresh();
   // The note beside the lists (its tooltip holds the whole text).
-  QLabel* Note() const { return note_; }
+  WrappingNote* Note() const { return note_; }
   // Re-reads the texts after the interface language is set.
   void ApplyInterfaceLanguage();
 
@@ -51,7 +53,7 @@ class PortListWatcher final : public QObject {
   void WidenDropDown();
 
   QComboBox& ports_;
-  QLabel* note_;
+  WrappingNote* note_;
   std::function<void()> on_selected_;
   std::vector<PortEntry> entries_;
   std::unique_ptr<PortWatcher> watcher_;  // last: its thread stops before the rest goes

@@ -111,6 +111,7 @@ void ShootTracePane(std::shared_ptr<ScreenshotRun> run) {
   QTimer::singleShot(kSettleMs, run->window, [run] {
     LineTracePane& shown = run->window->TracePane();
     Save(*run, shown, shown.objectName());
+    Save(*run, *run->window, QStringLiteral("frmVistrelMain_LineTrace"));  // docked below
     shown.hide();
     ShootPortList(run);
   });

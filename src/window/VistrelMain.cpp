@@ -74,6 +74,7 @@ TfrmVistrelMain::TfrmVistrelMain(FileDialogs& dialogs, QWidget* parent)
   InstallAccessibleInterfaces();
   BuildWindow();
   trace_pane_ = new LineTracePane(dialogs_, *this, *language_);
+  addDockWidget(Qt::BottomDockWidgetArea, trace_pane_);
   busy_->SetRefusalReport([this](const QStringList& captions) { ReportRefusedInput(captions); });
   port_detection_ = new PortDetection(
       {grp_Settings, cbb_SerialPort, cbb_BaudRate, centralWidget(), StatusBar1,

@@ -137,7 +137,7 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   QLabel* time_left_panel_ = nullptr;  // after panel 3: the time a job still needs
   std::unique_ptr<SettingsRecordControls> settings_;
   PortDetection* port_detection_ = nullptr;  // a child of the window
-  LineTracePane* trace_pane_ = nullptr;      // a child tool window
+  LineTracePane* trace_pane_ = nullptr;      // docked below the bottom row
   PortListWatcher* port_watcher_ = nullptr;  // keeps cbb_SerialPort in step (made at FormCreate)
   // The service page until the service code adds it to the tabs (then the tabs own it). Last, so
   // that it goes first.

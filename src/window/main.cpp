@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   try {
     vistrel::TfrmVistrelMain window(dialogs);
     dialogs.SetParent(&window);
-    vistrel::LogConfigWarnings(window);
+    vistrel::ShowStartupWarnings(window);
     if (options.isSet(port_option) && !window.SelectPort(options.value(port_option))) {
       std::fprintf(stderr, "vistrel: port %s is not listed\n",
                    qPrintable(options.value(port_option)));

@@ -1,9 +1,13 @@
-// The settings' warnings in the window's log: a file of keys that other users may read is named
-// in a red line, and nothing is written when the files are private.
+// The warnings of start-up where they are seen: a file of keys that other users may read is named
+// in a red line of the log, in the status bar and behind the warnings button, which lists every
+// warning; a system code page the program cannot convert with is warned of too; nothing is shown
+// when the files are private.
 
 #include <grp.h>
 #include <unistd.h>
 
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -51,15 +55,26 @@ class ConfigWarningsTest : public QObject {
 
     ScriptedFileDialogs dialogs;
     auto window = MakeWindow(dialogs);
-    LogConfigWarnings(*window);
+    presenter_.boxes.clear();
+    ShowStartupWarnings(*window);
     qunsetenv("XDG_CONFIG_HOME");
     ReloadConfig();
 
     const QString log = Find<QTextEdit>(window, "redt_log")->toPlainText();
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("btn_StartupWarnings"));
     if (!warned) {
       QVERIFY2(log.isEmpty(), qPrintable(log));
+      QVERIFY(button == nullptr);
       return;
     }
+    // Seen on every page: the status bar, and the button that lists the warnings.
+    QCOMPARE(Find<QStatusBar>(window, "StatusBar1")->currentMessage(), log);
+    QVERIFY(button != nullptr && button->isVisible());
+    QCOMPARE(button->text(), QStringLiteral("1"));
+    Click(button);
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text, log);
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconWarning});
     QVERIFY2(log.startsWith(QStringLiteral("Warning: %1 holds handshake keys and is ")
                                 .arg(QString::fromStdString(file.string()))),
              qPrintable(log));
@@ -67,6 +82,33 @@ class ConfigWarningsTest : public QObject {
     const QTextBlock line = Find<QTextEdit>(window, "redt_log")->document()->firstBlock();
     QCOMPARE(line.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
   }
+
+  void aCodePageTheProgramCannotConvertIsWarnedOf_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("English") << kEnglish
+                             << "Warning: the system's ANSI code page 12345 cannot be converted; "
+                                "settings files are read and written in code page 1252 instead.";
+    QTest::newRow("Chinese") << kChinese
+                             << QStringLiteral(
+                                    "警告：无法转换系统的 ANSI 代码页 12345；设置文件改用代码页 "
+                                    "1252 读写。");
+  }
+  void aCodePageTheProgramCannotConvertIsWarnedOf() {
+    QFETCH(int, language);
+    QFETCH(QString, warning);
+    ScriptedFileDialogs dialogs;
+    auto window = MakeWindow(dialogs, language);
+    qputenv("VISTREL_ANSI_CODEPAGE", "12345");
+    ShowStartupWarnings(*window);
+    qputenv("VISTREL_ANSI_CODEPAGE", "1252");
+    QCOMPARE(Find<QTextEdit>(window, "redt_log")->toPlainText(), warning);
+    QCOMPARE(Find<QStatusBar>(window, "StatusBar1")->currentMessage(), warning);
+    QCOMPARE(Find<QPushButton>(window, "btn_StartupWarnings")->text(), QStringLiteral("1"));
+  }
+
+ private:
+  RecordingPresenter presenter_;
 };
 
 }  // namespace vistrel::testing

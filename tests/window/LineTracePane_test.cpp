@@ -94,13 +94,23 @@ class LineTracePaneTest : public QObject {
     QVERIFY(!LineTraceAttached());
   }
 
-  // Shown, the pane opens beside the main window and its trace starts with the program, its
-  // version and the date; a command's bytes come between the lines of its port's opening (name
-  // and rate) and closing, and Detect's probes name their port and rate.
+  // Shown, the pane is docked below the pages and the bottom row, covering neither, and the window
+  // grows by it (hidden again, it shrinks back); its trace starts with the program, its version and
+  // the date; a command's bytes come between the lines of its port's opening (name and rate) and
+  // closing, and Detect's probes name their port and rate.
   void traceSaysWhenAndWhere() {
     LineTracePane& pane = window_->TracePane();
+    const QSize before = window_->size();
     pane.show();
-    QVERIFY(!pane.frameGeometry().intersects(window_->frameGeometry()));
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QTRY_VERIFY(window_->height() > before.height());
+    QCOMPARE(pane.parentWidget(), window_.get());
+    QVERIFY(!pane.isFloating());
+    const auto in_window = [this](const QWidget* widget) {
+      return QRect(widget->mapTo(window_.get(), QPoint(0, 0)), widget->size());
+    };
+    QTRY_VERIFY(in_window(&pane).top() >= in_window(Find<QWidget>(window_, "BottomRow")).bottom());
+    QVERIFY(!in_window(&pane).intersects(in_window(Find<QWidget>(window_, "PageControl1_Scroll"))));
     const QStringList header = pane.Text().split(QLatin1Char('\n'));
     QCOMPARE(header.size(), 1);
     QVERIFY2(header[0].startsWith(QStringLiteral("Vistrel v" VISTREL_VERSION_TEXT " line trace, ") +
@@ -123,6 +133,24 @@ class LineTracePaneTest : public QObject {
     QVERIFY2(pane.Text().contains(QStringLiteral("Detect: probing %1 at ").arg(name)),
              qPrintable(pane.Text()));
     pane.hide();
+    QTRY_COMPARE(window_->size(), before);
+  }
+
+  // Tab goes through the pane as it is on the screen: the trace, Clear, Save.
+  void tabFollowsThePane() {
+    window_->TracePane().show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QWidget* lines = Find<QWidget>(window_, "mem_LineTrace");
+    lines->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), lines);
+    QStringList walked;
+    for (int presses = 0; presses < 3; ++presses) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked.mid(0, 2), (QStringList{"btn_TraceClear", "btn_TraceSave"}));
+    window_->TracePane().hide();
   }
 
   // A wait that ends without an answer says so: the handshake with a display that answers nothing.

@@ -18,6 +18,7 @@
 #include "serial/PortHandles.h"
 #include "serial/PortWatcher.h"
 #include "window/PortListWatcher.h"
+#include "window/WrappingNote.h"
 
 namespace vistrel::testing {
 
@@ -113,13 +114,18 @@ class PortListWatcherTest : public QObject {
     QVERIFY(!device.empty());
     SetPortAccessCheckForTests([device](const std::string& path) { return path != device; });
     QTRY_VERIFY_WITH_TIMEOUT(Note()->text().contains(QStringLiteral("dialout")), kNoticedWithinMs);
-    QVERIFY(Note()->text().contains(Name(*first_)));
+    QVERIFY(Note()->toolTip().contains(Name(*first_)));
     QVERIFY(Note()->toolTip().contains(QStringLiteral("sudo usermod -aG dialout $USER")));
+    // All of it shows in the port bar at the window's designed size, the command whole.
+    const WrappingNote::Layout shown = Note()->LaidOut();
+    QVERIFY2(shown.whole, qPrintable(shown.lines.join(QLatin1Char('|'))));
+    QVERIFY2(shown.lines.join(QLatin1Char(' ')).contains(QStringLiteral("sudo usermod -aG")),
+             qPrintable(shown.lines.join(QLatin1Char('|'))));
   }
 
  private:
   static QString Name(TestDisplay& display) { return QString::fromStdString(display->Name()); }
-  QLabel* Note() { return window_->PortList().Note(); }
+  WrappingNote* Note() { return window_->PortList().Note(); }
 
   RecordingPresenter presenter_;
   ScriptedFileDialogs dialogs_;

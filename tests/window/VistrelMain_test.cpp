@@ -151,6 +151,7 @@ const QSet<QString> kKeptCaptions = {
     QStringLiteral("lbl_mess1_count"),
     QStringLiteral("lbl_mess2_count"),
     QStringLiteral("lbl_PortNote"),
+    QStringLiteral("btn_StartupWarnings"),
     QStringLiteral("img_CharsetPreview"),
 };
 
