@@ -12,8 +12,11 @@
 namespace vistrel {
 namespace {
 
-constexpr int kSample = 4;  // font pixels per dot, each way: 24 x 48 -> 6 x 12 dots
-constexpr int kDotPitch = 3;
+// Font pixels per dot, each way: 24 x 48 -> 12 x 24 dots, each of them two screen pixels. The
+// font's strokes are four pixels wide, so every stroke keeps two dots and every glyph its shape
+// (coarser, a B became an 8 and an A lost the hole in its top).
+constexpr int kSample = 2;
+constexpr int kDotPitch = 2;
 constexpr int kDotSize = 2;
 constexpr int kCellGap = 4;
 constexpr int kMargin = 8;

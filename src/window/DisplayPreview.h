@@ -1,7 +1,7 @@
 #pragma once
 // A live picture of the display: two rows of twenty character cells drawn as the display draws
 // them, lit dots on dark glass, each byte from the built-in font of the chosen code page (its
-// mini_ font, 24 x 48 pixels, sampled down to a 6 x 12 dot matrix). The glyphs of a font are made
+// mini_ font, 24 x 48 pixels, drawn as a 12 x 24 dot matrix). The glyphs of a font are made
 // once and kept, so that typing only redraws cells.
 //
 // The double-byte code pages (CP932, CP936_GBK, CP949, CP950_BIG5) have no built-in font: there a

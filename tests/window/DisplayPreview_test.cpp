@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "WindowTestSupport.h"
+#include "fonts/BuiltinFonts.h"
 #include "window/DisplayPreview.h"
 #include "window/PreviewFeeds.h"
 
@@ -90,6 +91,10 @@ class DisplayPreviewTest : public QObject {
     const DisplayPreview& preview = *window_->DisplayTest().Preview().Preview();
     QVERIFY(preview.GlyphImage('A') != preview.GlyphImage('B'));
     QVERIFY(preview.GlyphImage('?') != preview.GlyphImage(' '));
+    // Each character keeps the font's shape, so that each is recognisable: of the ink of font and
+    // preview together, most is where both have it (a coarser matrix, where a B looked like an 8
+    // and an A lost the hole in its top, kept little more than half).
+    QVERIFY2(InkKept(preview) >= 0.75, qPrintable(QString::number(InkKept(preview))));
     QCOMPARE(preview.GlyphImage(' '), preview.GlyphImage(0x01));
   }
 
@@ -147,6 +152,32 @@ class DisplayPreviewTest : public QObject {
     }
     ChooseText(Find<QComboBox>(window_, "cbb_codepage_test"), "CP437");
     QCOMPARE(preview.DoubleByteCodePage(), 0);
+  }
+
+  // The share of the ink of the printable characters of mini_CP437, in the font and in the preview
+  // (each font pixel looked up in the middle of where the preview's cell draws it), that both have.
+  static double InkKept(const DisplayPreview& preview) {
+    const ByteString font = BuiltinFontFor("mini_CP437");
+    constexpr int kWidth = 24;
+    constexpr int kHeight = 48;
+    const size_t glyph = font.size() / 256;
+    int both = 0;
+    int either = 0;
+    for (int byte = 0x21; byte < 0x7F; ++byte) {
+      const QImage cell = preview.GlyphImage(static_cast<unsigned char>(byte));
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const auto bits = static_cast<unsigned char>(font[byte * glyph + y * 3 + x / 8]);
+          const bool in_font = (bits & (0x80u >> (x % 8))) != 0;
+          const QColor shown = cell.pixelColor((2 * x + 1) * cell.width() / (2 * kWidth),
+                                               (2 * y + 1) * cell.height() / (2 * kHeight));
+          const bool in_preview = shown.lightness() > 128;
+          either += in_font || in_preview ? 1 : 0;
+          both += in_font && in_preview ? 1 : 0;
+        }
+      }
+    }
+    return either > 0 ? static_cast<double>(both) / either : 0.0;
   }
 
   void welcomeLine2ScrollsWhileScrollIsOn() {
