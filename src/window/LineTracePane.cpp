@@ -4,10 +4,13 @@
 #include <QDateTime>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QLayout>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,12 +28,13 @@ namespace {
 
 // A whole font download is some thousands of block lines; the oldest go beyond this.
 constexpr int kMostLines = 20000;
-constexpr int kPaneHeight = 220;  // the room the pane asks of the window
+constexpr int kTraceLinesHeight = 150;  // the trace's own least height
 const QKeySequence kToggleKeys(Qt::CTRL | Qt::Key_T);
 
 }  // namespace
 
-LineTracePane::LineTracePane(FileDialogs& dialogs, QWidget& owner, const LanguageSwitch& language)
+LineTracePane::LineTracePane(FileDialogs& dialogs, QMainWindow& owner,
+                             const LanguageSwitch& language)
     : QDockWidget(&owner), dialogs_(dialogs), owner_(owner) {
   setObjectName(QStringLiteral("pnl_LineTrace"));
   // Docked only: a floating pane could cover the pages again.
@@ -42,6 +46,7 @@ LineTracePane::LineTracePane(FileDialogs& dialogs, QWidget& owner, const Languag
   lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
   lines_->setMaximumBlockCount(kMostLines);
   lines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  lines_->setMinimumHeight(kTraceLinesHeight);
   // In the order of the screen, which Tab follows: Clear, then Save.
   clear_ = MakeButton("btn_TraceClear", "Clear", contents);
   save_ = MakeButton("btn_TraceSave", "Save...", contents);
@@ -92,25 +97,37 @@ void LineTracePane::showEvent(QShowEvent* event) {
   QDockWidget::showEvent(event);
 }
 
-// As much of the pane's height as the screen's work area leaves below the window's frame.
+// The room the docked pane takes (its height and the separator above it), as far as the screen's
+// work area leaves room below the window's frame.
 void LineTracePane::MakeRoomInOwner() {
   const QScreen* shown_on = owner_.screen();
   if (shown_on == nullptr || owner_.isMaximized() || owner_.isFullScreen()) return;
+  const int taken =
+      sizeHint().height() + owner_.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
   const QRect room = shown_on->availableGeometry();
-  const int frame_height = owner_.frameGeometry().height() - owner_.height();
-  const int free = room.height() - owner_.height() - std::max(frame_height, 0);
-  grown_by_ = std::clamp(free, 0, kPaneHeight);
-  if (grown_by_ == 0) return;
-  owner_.resize(owner_.width(), owner_.height() + grown_by_);
+  const QSize frame = owner_.frameGeometry().size() - owner_.size();
+  const int free = room.height() - owner_.height() - std::max(frame.height(), 0);
+  grown_by_ = std::clamp(taken, 0, std::max(free, 0));
+  // Pages that now scroll up and down get their scroll bar's width, so they do not scroll sideways.
+  widened_by_ = 0;
+  if (grown_by_ < taken) {
+    const int bar = owner_.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    widened_by_ = std::clamp(room.width() - owner_.width() - std::max(frame.width(), 0), 0, bar);
+  }
+  if (grown_by_ == 0 && widened_by_ == 0) return;
+  owner_.resize(owner_.width() + widened_by_, owner_.height() + grown_by_);
   // Kept on the screen: the frame's bottom edge above the work area's.
-  const QRect frame = owner_.frameGeometry();
-  if (frame.bottom() > room.bottom())
-    owner_.move(frame.left(), frame.top() - (frame.bottom() - room.bottom()));
+  const QRect outer = owner_.frameGeometry();
+  if (outer.bottom() > room.bottom())
+    owner_.move(outer.left(), outer.top() - (outer.bottom() - room.bottom()));
 }
 
 void LineTracePane::GiveRoomBack() {
-  if (grown_by_ > 0) owner_.resize(owner_.width(), owner_.height() - grown_by_);
+  if (grown_by_ > 0 || widened_by_ > 0) {
+    owner_.resize(owner_.width() - widened_by_, owner_.height() - grown_by_);
+  }
   grown_by_ = 0;
+  widened_by_ = 0;
 }
 
 void LineTracePane::hideEvent(QHideEvent* event) {

@@ -14,6 +14,7 @@
 
 #include "support/LineTrace.h"
 
+class QMainWindow;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -28,7 +29,7 @@ class LineTracePane final : public QDockWidget, public LineTraceSink {
  public:
   // A pane for `owner` to dock; Ctrl+T shows or hides it. Its title follows the interface
   // language.
-  LineTracePane(FileDialogs& dialogs, QWidget& owner, const LanguageSwitch& language);
+  LineTracePane(FileDialogs& dialogs, QMainWindow& owner, const LanguageSwitch& language);
   ~LineTracePane() override;
 
   void Toggle();
@@ -55,8 +56,9 @@ class LineTracePane final : public QDockWidget, public LineTraceSink {
   void GiveRoomBack();
 
   FileDialogs& dialogs_;
-  QWidget& owner_;
-  int grown_by_ = 0;  // what the main window grew for the pane
+  QMainWindow& owner_;
+  int grown_by_ = 0;    // what the main window grew for the pane
+  int widened_by_ = 0;  // and widened, where it could not grow enough
   QPlainTextEdit* lines_;
   QPushButton* save_;
   QPushButton* clear_;
