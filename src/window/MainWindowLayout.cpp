@@ -266,8 +266,8 @@ constexpr const char* kTabOrder[] = {
     "btn_C0DF", "btn_E0FF",
     // Download File.
     "cbbCharset", "edt_addr", "edt_filename", "btn_CharacterSetSelectFile",
-    "btn_CharacterSetDownSingle", "btn_CharacterSetDownAll", "btn_Format", "chk_FastTransfer",
-    "redt_log",
+    "btn_CharacterSetDownSingle", "btn_CharacterSetDownAll", "btn_Format", "btn_StopDownload",
+    "chk_FastTransfer", "redt_log",
     // The bottom row and the status bar.
     "btn_Default", "btn_loadsettings", "btn_savesettings", "btn_GetSetting", "btn_AllDownload",
     "btn_ResetDisplay", "btn_RestartDisplay", "btn_Exit",

@@ -351,12 +351,7 @@ class WindowOnWindowsTest : public QObject {
     presenter_.boxes.clear();
   }
 
-  void OpenTheDownloadPage() {
-    QTabWidget* pages = Find<QTabWidget>(window_, "PageControl1");
-    const int page = pages->indexOf(Find<QWidget>(window_, "tsDownloadFile"));
-    pages->setTabVisible(page, true);
-    pages->setCurrentIndex(page);
-  }
+  void OpenTheDownloadPage() { RevealServicePage(*window_); }
 
   void PickFile(int row, const QString& path) {
     Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(row);
