@@ -125,7 +125,7 @@ const std::vector<QImage>& DisplayPreview::CharacterCells(char16_t character, in
   const auto key = std::make_pair(character, cells);
   if (const auto found = characters_.find(key); found != characters_.end()) return found->second;
   // The character in the system's font on the built-in fonts' grid (24 x 48 pixels a cell),
-  // sampled down to dots as they are: a 12 x 12 dot character over two cells.
+  // sampled down to dots as they are: a 24 x 24 dot character over two cells.
   const int width = cells * kFontCell.width;
   QImage drawn(width, kFontCell.height, QImage::Format_ARGB32_Premultiplied);
   drawn.fill(Qt::transparent);

@@ -6,7 +6,7 @@
 //
 // The double-byte code pages (CP932, CP936_GBK, CP949, CP950_BIG5) have no built-in font: there a
 // byte below 80 is drawn with CP437's glyph, and a character of two bytes over the two cells its
-// bytes take, as a 12 x 12 dot matrix drawn from the system's CJK font (a single byte above 7F
+// bytes take, as a 24 x 24 dot matrix drawn from the system's CJK font (a single byte above 7F
 // that is a character of its own, CP932's half-width katakana, in its one cell).
 //
 // DisplayPreview only draws the bytes it is given; TestTextPreview and WelcomePreview feed it from
