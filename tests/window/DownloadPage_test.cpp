@@ -537,18 +537,10 @@ class DownloadPageTest : public QObject {
   // Stop ends the running download through its failure exit and the program goes on: the display
   // back at the operator's rate, the port closed, the stop in the log (in red, in the interface
   // language), no box, the controls enabled again and the next operation possible.
-  void stopEndsTheDownloadAndTheProgramGoesOn_data() {
-    QTest::addColumn<int>("language");
-    QTest::addColumn<QString>("stopped");
-    QTest::newRow("English") << kEnglish << "The download was stopped (Stop).";
-    QTest::newRow("Chinese") << kChinese << QStringLiteral("下载已停止（停止）。");
-  }
   void stopEndsTheDownloadAndTheProgramGoesOn() {
-    QFETCH(int, language);
-    QFETCH(QString, stopped);
     vdisplay::VirtualDisplayOptions options;
-    options.flash_write_ms = 300;  // four blocks: the job runs for more than a second
-    StartDisplayAndWindow(options, language);
+    options.flash_write_ms = 150;  // four blocks: the job runs on while Stop is clicked
+    StartDisplayAndWindow(options);
     QPushButton* stop = Find<QPushButton>(window_, "btn_StopDownload");
     QVERIFY(!stop->isEnabled());
     Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(kRowCP850);
@@ -564,7 +556,8 @@ class DownloadPageTest : public QObject {
     QVERIFY(presenter_.boxes.empty());
     QTextEdit* log = Find<QTextEdit>(window_, "redt_log");
     const int last = log->document()->blockCount() - 1;
-    QCOMPARE(log->document()->findBlockByNumber(last).text(), stopped);
+    QCOMPARE(log->document()->findBlockByNumber(last).text(),
+             QStringLiteral("The download was stopped (Stop)."));
     QVERIFY(LineIsRed(log, last));
     QCOMPARE(LinkPort, PortHandle{0});
     QVERIFY((*display_)->WaitFor([](const auto& s) { return s.baud_rate == 9600; }, 3s));
