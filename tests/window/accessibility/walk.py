@@ -157,7 +157,6 @@ def main():
     for node in everything(window):
         if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name in ("Format", "Update"):
             fault(f"the service pages' {node.name!r} button is in the tree before the code")
-    walk_pages(window)
 
     # The code typed into the test text (the Display Testing page).
     select_tab(window, 2)
@@ -170,7 +169,7 @@ def main():
     names = [t.name.strip() for t in tabs(window)]
     if names[3] not in SERVICE_TABS or any(n in names for n in ("Firmware Updates", "固件升级")):
         fault(f"after the service code the tabs are {names}")
-    walk_pages(window)
+    walk_pages(window)  # every page: the three and the one the code added
 
     return 1 if faults else 0
 
