@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 
 #include "FontLayout.h"
 #include "GlyphRenderer.h"
 #include "catalogue/FlashCatalogue.h"
+#include "catalogue/FlashSpace.h"
 #include "support/untPublic.h"
 #include "support/untUtils.h"
 
@@ -90,22 +90,15 @@ TEST(BuiltinFonts, RowsWithoutAFont) {
   }
 }
 
-// Each font fits the flash between its own address and the next address any row uses.
+// Each font fits its row's space in the display's flash, so a Font Download never reaches into
+// the next row.
 TEST(BuiltinFonts, EachFontFitsItsFlashSpace) {
-  std::set<uint32_t> addresses;
-  for (int p = 1; p < kFirmwarePosition; ++p) {
-    const TFlashFiles& row = FlashFileAt(p);
-    if (IsAcceptedByDisplay(row))
-      addresses.insert(static_cast<uint32_t>(HexToInt(FlashAddressDigits(row))));
-  }
   for (std::string_view name : BuiltinFontNames()) {
     const auto row = std::find_if(FlashFileTable.begin(), FlashFileTable.end(),
                                   [&](const TFlashFiles& r) { return r.DisplayName == name; });
     ASSERT_NE(row, FlashFileTable.end()) << name;
-    const auto address = static_cast<uint32_t>(HexToInt(FlashAddressDigits(*row)));
-    const auto next = addresses.upper_bound(address);
-    ASSERT_NE(next, addresses.end()) << name;
-    EXPECT_LE(BuiltinFontFor(name).size(), *next - address) << name;
+    const int position = static_cast<int>(row - FlashFileTable.begin()) + 1;
+    EXPECT_LE(BuiltinFontFor(name).size(), FlashRowSpace(position)) << name;
   }
 }
 
