@@ -5,11 +5,13 @@
 #include <string>
 
 #include "catalogue/FlashCatalogue.h"
+#include "catalogue/FlashSpace.h"
 #include "protocol/CRC16.h"
 #include "protocol/DeviceHandshake.h"
 #include "protocol/TransferFrames.h"
 #include "protocol/untLCD.h"
 #include "serial/PortHandles.h"
+#include "support/BoundedFileRead.h"
 #include "support/DebugTrace.h"
 #include "support/clock.h"
 #include "support/untPublic.h"
@@ -98,10 +100,27 @@ bool DownloadJob::OpenJobLink() {
   return true;
 }
 
+// What is announced, sent and compared with the display's CRC is what this one read took, however
+// the file changes afterwards (a file still being copied). A file that cannot be read leaves the
+// content empty, which the queue step passes over.
+bool DownloadJob::TakePickedFile(int position, const std::string& path) {
+  state_.PickedFile = path;
+  state_.PickedContent.clear();
+  if (!IsAcceptedByDisplay(FlashFileAt(position))) return true;  // the queue step says so
+  uint64_t size = 0;
+  if (ReadFileAtMost(path, FlashRowSpace(position), state_.PickedContent, size) ==
+      BoundedRead::kTooLarge) {
+    ShowMessageBox(FileTooLargeForRow(position, path, size), kBoxIconError);
+    return false;
+  }
+  return true;
+}
+
 void DownloadJob::btn_CharacterSetDownSingleClick(int item_index, const std::string& picked_file) {
   if (item_index < 0 || item_index >= kFlashFileCount) return;  // no row selected
-  if (!OpenJobLink()) return;
   const int position = item_index + 1;
+  if (!TakePickedFile(position, picked_file)) return;
+  if (!OpenJobLink()) return;
   SetDownListNull();
   state_.DownList[position] = true;
   state_.DownTotal = GetDownListTrueTotal();
@@ -109,7 +128,6 @@ void DownloadJob::btn_CharacterSetDownSingleClick(int item_index, const std::str
   state_.Statistics_F = 0;
   state_.DownCount = 0;
   state_.CharSetAll = false;
-  state_.PickedFile = picked_file;
   BeginProgress("", 100, 1);
   host_.DisableControls();
   StartJob(position);
@@ -149,13 +167,13 @@ void DownloadJob::btn_FormatClick(const WideText& what_is_erased) {
 }
 
 // The content of the file at the position: a built-in font during a Font Download, otherwise the
-// picked file. Empty when there is none or it cannot be read.
+// picked file as it was read at the start. Empty when there is none or it could not be read.
 ByteString DownloadJob::LoadContent(int position) const {
   if (IsFontRow(position) && state_.CharSetAll) {
     if (!options_.builtin_fonts) return {};
     return StreamToBytes(options_.builtin_fonts(FlashFileAt(position).DisplayName).get());
   }
-  return ReadFileBytes(state_.PickedFile);
+  return state_.PickedContent;
 }
 
 // The bytes the queue will send: every queued row the display accepts that has content.
@@ -193,6 +211,13 @@ bool DownloadJob::NextDownload() {
     }
     state_.TransferData = LoadContent(p);
     if (state_.TransferData.empty()) {
+      state_.JobPosition = p + 1;
+      continue;
+    }
+    // A content larger than the row's space would overwrite the rows after it: never sent.
+    if (state_.TransferData.size() > FlashRowSpace(p)) {
+      const std::string what = "the built-in font " + std::string(row.DisplayName);
+      host_.ShowLogOnRichEdit(FileTooLargeForRow(p, what, state_.TransferData.size()), true);
       state_.JobPosition = p + 1;
       continue;
     }

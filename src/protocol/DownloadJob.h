@@ -67,6 +67,7 @@ struct DownloadJobState {
   int Fwait = 0;
   ByteString sReadBuff;         // received bytes that do not yet make a frame
   std::string PickedFile;       // the file of a single download (pnlCharsetFilename)
+  ByteString PickedContent;     // its bytes, read once when the download was started
   bool Active = false;          // from the start of a job to its end, failure or time-out
   bool FileInTransfer = false;  // from a file's start command to its completion or the job's end
 };
@@ -79,6 +80,8 @@ class DownloadJob {
   DownloadJob& operator=(const DownloadJob&) = delete;
 
   // "Download": the picked file into the row at cbbCharset's item_index (position item_index + 1).
+  // The file is read once, before the port is opened; a file larger than the row's space in the
+  // display's flash (FlashSpace.h) is refused then, with nothing sent.
   void btn_CharacterSetDownSingleClick(int item_index, const std::string& picked_file);
   // "Font Download": the built-in fonts into font rows 1 to 76.
   void btn_CharacterSetDownAllClick();
@@ -121,6 +124,7 @@ class DownloadJob {
   AnswerPace Pace() const {
     return options_.fast_transfer ? AnswerPace::kOnArrival : AnswerPace::kFixedPauses;
   }
+  bool TakePickedFile(int position, const std::string& path);
   bool OpenJobLink();
   void StartJob(int first_position);
   ByteString LoadContent(int position) const;

@@ -16,6 +16,7 @@
 
 #include "VirtualDisplayFixture.h"
 #include "catalogue/FlashCatalogue.h"
+#include "catalogue/FlashSpace.h"
 #include "cli/CliRunner.h"
 #include "protocol/CRC16.h"
 #include "protocol/TransferFrames.h"
@@ -114,6 +115,29 @@ TEST_F(CliDownloadTest, AFileThatCannotBeSentIsRefusedBeforeThePortIsOpened) {
     EXPECT_EQ(run.exit_code, 1) << c.file;
     EXPECT_EQ(run.err, "cannot download " + c.file + c.reason + "\n");
     EXPECT_EQ(run.out, "") << c.file;
+  }
+  ExpectNothingReceived();
+}
+
+// A file larger than its row's space in the display's flash is refused before the port opens,
+// with the message that names the file, its size, the row and the row's space. The files are
+// sparse, a gigabyte among them: nothing of them is read.
+TEST_F(CliDownloadTest, AFileLargerThanItsRowsSpaceIsRefusedBeforeThePortIsOpened) {
+  Start();
+  struct Case {
+    const char* row;
+    int position;
+    uintmax_t size;
+  };
+  for (const Case& c : {Case{"CP437", 1, 0x19000 + 1}, Case{"Picture_1", 80, uintmax_t{1} << 30},
+                        Case{"mini_RUSSIA", 76, 0x2001}, Case{"firmware", 93, 0x1000001}}) {
+    const std::string file = (folder_ / (std::string(c.row) + ".bin")).string();
+    std::ofstream(file).close();
+    fs::resize_file(file, c.size);
+    const CliRun run = Run({"download", c.row, file});
+    EXPECT_EQ(run.exit_code, 1) << c.row;
+    EXPECT_EQ(run.err, WideToUtf8(FileTooLargeForRow(c.position, file, c.size)) + "\n");
+    EXPECT_EQ(run.out, "") << c.row;
   }
   ExpectNothingReceived();
 }

@@ -6,9 +6,11 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "FramedProtocol.h"
 #include "JobFixture.h"
+#include "catalogue/FlashSpace.h"
 #include "protocol/CRC16.h"
 #include "protocol/DeviceHandshake.h"
 #include "protocol/TransferFrames.h"
@@ -278,6 +280,84 @@ INSTANTIATE_TEST_SUITE_P(DownloadJob, FastModeTest,
                          });
 
 class DownloadJobTest : public DownloadJobFixture {};
+
+// Every row the display takes refuses a file one byte larger than its space in the flash, before
+// the port is opened: one box names the file, its size, the row and its space, and nothing is sent.
+// The files are sparse: a refused file is never read.
+TEST_F(DownloadJobTest, AFileOneByteOverItsRowsSpaceIsRefusedBeforeThePortOpens) {
+  StartDisplay();
+  MakeJob();
+  int rows = 0;
+  for (int position = 1; position <= kFlashFileCount; ++position) {
+    if (!IsAcceptedByDisplay(FlashFileAt(position))) continue;
+    ++rows;
+    const uint64_t size = uint64_t{FlashRowSpace(position)} + 1;
+    const std::string file = MakeFile(0, position);
+    std::filesystem::resize_file(file, size);
+    boxes_.boxes.clear();
+    job_->btn_CharacterSetDownSingleClick(position - 1, file);
+    EXPECT_FALSE(job_->Active());
+    ASSERT_EQ(boxes_.boxes.size(), 1u) << position;
+    EXPECT_EQ(boxes_.boxes[0].text, WideToUtf8(FileTooLargeForRow(position, file, size)));
+    EXPECT_EQ(boxes_.boxes[0].flags, static_cast<unsigned>(kBoxIconError));
+    std::filesystem::remove(file);
+  }
+  EXPECT_EQ(rows, kFlashFileCount - 5);
+  EXPECT_EQ(host_.begin_progress, 0);
+  EXPECT_EQ(LinkPort, 0);
+  EXPECT_TRUE(display_->State().log.empty());
+}
+
+TEST_F(DownloadJobTest, AFileOfExactlyItsRowsSpaceIsSent) {
+  constexpr int kPositionUSA = 51;
+  StartDisplay();
+  MakeJob({nullptr, kWatchdogIntervalMs, true});
+  const size_t space = FlashRowSpace(kPositionUSA);
+  job_->btn_CharacterSetDownSingleClick(kPositionUSA - 1, MakeFile(space, 2));
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 1 / Failed 0]");
+  EXPECT_TRUE(Stored(AddressOf(kPositionUSA)) == FileContent(space, 2));
+}
+
+// The file changes between the start and the transfer (a file still being copied, or cut short):
+// what the display gets, and what its CRC is compared with, is what the start read.
+struct ChangedFileCase {
+  std::string name;
+  bool fast;
+  size_t new_size;
+};
+
+class ChangedFileTest : public DownloadJobFixture,
+                        public ::testing::WithParamInterface<ChangedFileCase> {};
+
+TEST_P(ChangedFileTest, TheFileIsSentAsItWasReadAtTheStart) {
+  constexpr size_t kSize = 1500;
+  StartDisplay();
+  MakeJob({nullptr, kWatchdogIntervalMs, GetParam().fast});
+  const std::string file = MakeFile(kSize, 12);
+  // Once the display has seen the handshake, the file is rewritten at its new size.
+  std::thread changer([this, file] {
+    display_->WaitFor([](const vdisplay::DisplayState& s) { return s.handshakes >= 1; }, 10s);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << FileContent(GetParam().new_size, 40);
+  });
+  job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, file);
+  const bool ended = host_.RunJob(*job_, kJobLimitMs);
+  changer.join();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 1 / Failed 0]");
+  EXPECT_TRUE(Stored(AddressOf(kPositionCP850)) == FileContent(kSize, 12));
+  EXPECT_EQ(host_.maximums.back(), static_cast<int>(kSize / 256 + 1));
+  EXPECT_EQ(ReadFileBytes(file), FileContent(GetParam().new_size, 40));  // it did change
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadJob, ChangedFileTest,
+                         ::testing::Values(ChangedFileCase{"Truncated", false, 10},
+                                           ChangedFileCase{"TruncatedFast", true, 10},
+                                           ChangedFileCase{"Grown", false, 5000},
+                                           ChangedFileCase{"GrownFast", true, 5000}),
+                         [](const ::testing::TestParamInfo<ChangedFileCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(DownloadJobTest, FirmwareIsAnnouncedWithoutAModelQueryBeforeIt) {
   StartDisplay();

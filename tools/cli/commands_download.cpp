@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -20,6 +22,7 @@
 #include "Interruption.h"
 #include "StandardOutput.h"
 #include "catalogue/FlashCatalogue.h"
+#include "catalogue/FlashSpace.h"
 #include "fonts/BuiltinFonts.h"
 #include "protocol/DownloadJob.h"
 #include "protocol/LoopJobHost.h"
@@ -37,8 +40,6 @@ using SteadyClock = std::chrono::steady_clock;
 // A job ends by itself (its summary, a failure or the watchdog); this only bounds the wait.
 constexpr int64_t kLongestJobMs = 4LL * 60 * 60 * 1000;
 constexpr auto kProgressRedraw = std::chrono::milliseconds(200);
-// The length a download announces is eight hex digits.
-constexpr uintmax_t kLongestDownload = 0xFFFFFFFF;
 
 // What a job showed besides its progress, kept for the JSON outcome.
 struct JobRecord {
@@ -246,9 +247,13 @@ int RunDownload(const CLI::App& command, const DownloadArgs& args, bool fast) {
     return UsageError(command, "the display takes no file at the row " + args.row);
   }
   std::string problem;
-  if (!CheckInputFile(args.file, 1, kLongestDownload, problem)) {
+  if (!CheckInputFile(args.file, 1, UINTMAX_MAX, problem)) {
     return Fail(Utf8ToWide("cannot download " + problem));
   }
+  // A file larger than its row's space would overwrite the rows after it in the display's flash.
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(PathFromUtf8(args.file), ec);
+  if (!ec && size > FlashRowSpace(position)) return Fail(FileTooLargeForRow(position, args.file, size));
   const JobOutcome outcome = RunJob({args.json, fast}, [&](DownloadJob& job) {
     job.btn_CharacterSetDownSingleClick(position - 1, args.file);
   });
