@@ -8,6 +8,7 @@
 #include "catalogue/FlashSpace.h"
 #include "protocol/CRC16.h"
 #include "protocol/DeviceHandshake.h"
+#include "protocol/ReceivePath.h"
 #include "protocol/TransferFrames.h"
 #include "protocol/untLCD.h"
 #include "serial/PortHandles.h"
@@ -236,7 +237,8 @@ bool DownloadJob::NextDownload() {
 
 void DownloadJob::StartReceiving() {
   state_.FileInTransfer = true;
-  watch_.Start(state_.TransferData.size());
+  watch_.Start(state_.TransferData.size(),
+               std::chrono::milliseconds(options_.watchdog_interval_ms));
   time_left_.FileBegins(state_.TransferData.size());
   threads_.CreateReceiveThread(LinkPort, options_.fast_transfer);
   threads_.ResumeReceiveThread();
@@ -284,8 +286,10 @@ void DownloadJob::NotifyEnd() {
   if (end_listener_) end_listener_();
 }
 
-// The announcement failed (or the job was stopped): the rest of the queue is dropped.
+// The announcement failed, the display made no headway, or the job was stopped: the rest of the
+// queue is dropped. A file cut off in its transfer is reported, and what its row now holds said.
 void DownloadJob::FailureExit(const WideText& message, bool show_box) {
+  const bool mid_file = state_.FileInTransfer;
   NotifyEnd();
   ReleaseLink(kFailurePauseMs);
   state_.Active = false;
@@ -297,6 +301,10 @@ void DownloadJob::FailureExit(const WideText& message, bool show_box) {
   }
   host_.EnableControls();
   EndProgress();
+  if (mid_file) {
+    ReportFile(std::nullopt);
+    SayWhatTheFlashHolds(false);
+  }
 }
 
 void DownloadJob::EndJob() {
@@ -324,20 +332,45 @@ void DownloadJob::ReleaseLink(int pause_ms) {
   CloseLinkPort();
 }
 
-// The display fell silent. It may still listen: like the failure exit, the watchdog gives it
-// back the operator's rate, or the next operation could not reach it.
+// The watchdog's tick: 10 s without a frame from the display. The port is looked at first: bytes
+// waiting there (the tool itself was stopped or the computer slept, and the receive thread has not
+// posted them yet) are the display speaking, not silence.
 void DownloadJob::timOutTimer() {
+  if (DisplaySpokeMeanwhile()) return;
+  const bool mid_file = state_.FileInTransfer;
   NotifyEnd();
   host_.DisarmWatchdog();
   threads_.SuspendReceiveThread();
   Pause(137);
   threads_.KillReceiveThread();
   Pause(120);
+  // The display may still listen: like the failure exit, the watchdog gives it back the
+  // operator's rate, or the next operation could not reach it.
   ReleaseLink(kFailurePauseMs);
   state_.Active = false;
   host_.EnableControls();
   EndProgress();
   ShowMessageBox(state_.JobLogText + u"Time Out!", kBoxIconError);
+  if (mid_file) {
+    ReportFile(std::nullopt);
+    SayWhatTheFlashHolds(false);
+  }
+}
+
+// Reads what waits on the port and hands it to the receive path; true when a frame of the
+// display's was acted on (a request answered re-arms the watchdog, a completion moves the queue).
+bool DownloadJob::DisplaySpokeMeanwhile() {
+  if (!state_.FileInTransfer || LinkPort == 0 || CommBytesWaiting(LinkPort) <= 0) return false;
+  const uint64_t taken = frames_taken_;
+  ByteString received;
+  WideText message;
+  while (state_.FileInTransfer && frames_taken_ == taken && CommRead(LinkPort, received, message)) {
+    TransmitSwap(received);
+    threads_.SetBytesWanted(BytesToCompleteFrame(state_.sReadBuff));
+  }
+  if (frames_taken_ == taken) return false;
+  DebugTrace(u"watchdog: the display had spoken, its frames were waiting on the port");
+  return true;
 }
 
 void DownloadJob::tmr1Timer() {

@@ -6,14 +6,18 @@
 // announces address and length (or wakes the firmware loader), starts a receive thread and the
 // transfer, and arms the watchdog; from then on the display drives the transfer. Its frames come
 // back through OnCommNotify -> TransmitSwap -> TransmitExp, which answer block requests and, when a
-// file is complete, count the outcome and call NextDownload for the next file. A completion
-// counts only once the display has been sent the file's last block, and a display that keeps
-// asking without headway ends the job through its failure exit (TransferWatch.h).
+// file is complete, count the outcome and call NextDownload for the next file. A completion before
+// the file's last block has gone out is a late repeat of an earlier file's when it carries a CRC
+// the display has reported for it (dropped), else a display that gave up on this file (which fails,
+// and the queue goes on); a display that keeps asking without headway ends the job through its
+// failure exit (TransferWatch.h). Whenever a file ends unconfirmed, one more line after the
+// failure's own texts says what its flash row now holds.
 //
 // Everything here runs on the host's thread (JobHost.h); the Download File page's methods of the
 // same names are thin calls into this class. No Qt here.
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -136,11 +140,15 @@ class DownloadJob {
   void NotifyEnd();
   void EndJob();
   void ReleaseLink(int pause_ms);
+  bool DisplaySpokeMeanwhile();
   void BeginProgress(const ByteString& status, int maximum, int mode);
   void EndProgress();
   void AnswerBlockRequest(const ByteString& S);
+  bool IsLateRepeat(const ByteString& S) const;
   void CompleteFile(const ByteString& S);
-  void GiveUpFile(uint32_t block);
+  void GiveUpFile(RequestVerdict verdict, uint32_t block);
+  void ReportFile(std::optional<uint16_t> display_crc);
+  void SayWhatTheFlashHolds(bool all_blocks_sent);
 
   JobHost& host_;
   DownloadJobOptions options_;
@@ -150,6 +158,10 @@ class DownloadJob {
   ReceiveThreads threads_;
   TransferWatch watch_;  // the blocks sent of the file in transfer
   TimeLeftEstimate time_left_;
+  // The display's frames acted on (requests answered, completions taken), for the watchdog.
+  uint64_t frames_taken_ = 0;
+  // The CRCs the display reported at the last files' ends (a late repeat carries one of them).
+  std::deque<ByteString> reported_crcs_;
 };
 
 }  // namespace vistrel

@@ -3,14 +3,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "catalogue/FlashCatalogue.h"
+#include "protocol/CRC16.h"
 #include "protocol/DownloadJob.h"
 #include "protocol/FrameTrace.h"
 #include "protocol/ReceivePath.h"
 #include "protocol/TransferFrames.h"
 #include "serial/PortHandles.h"
 #include "support/DebugTrace.h"
+#include "support/clock.h"
 
 namespace vistrel {
 
@@ -18,6 +21,8 @@ namespace {
 
 constexpr size_t kIndexOffset = 12;    // bytes 13 to 16: the block index
 constexpr size_t kFileCrcOffset = 14;  // bytes 15 and 16: the display's CRC of the file
+// The display's CRCs of the last files kept for telling a late repeat (a few files back).
+constexpr size_t kRememberedCrcs = 4;
 
 // Signals ReadDoneEvent when the handling of a notification ends, however it ends.
 class SignalOnExit {
@@ -30,6 +35,13 @@ class SignalOnExit {
  private:
   ManualResetEvent& event_;
 };
+
+// "10 s", "1.5 s".
+std::string SecondsText(int ms) {
+  std::string text = std::to_string(ms / 1000);
+  if (ms % 1000 != 0) text += "." + std::to_string(ms % 1000 / 100);
+  return text + " s";
+}
 
 }  // namespace
 
@@ -64,9 +76,10 @@ bool DownloadJob::TransmitExp(const ByteString& S) {
       AnswerBlockRequest(S);
       break;
     case kFrameDownloadComplete:
-      // Before the last block has gone out this cannot be the file's completion: a late repeat
-      // of the file before it (whose CRC may be this one's) is dropped and the transfer goes on.
-      if (!watch_.LastBlockSent()) {
+      // Before the last block has gone out this is no completion of the file: a late repeat of an
+      // earlier file's (whose CRC may be this one's) is dropped and the transfer goes on; any
+      // other is a display that gave up on the file, which fails.
+      if (!watch_.LastBlockSent() && IsLateRepeat(S)) {
         TraceDropped(S);
         break;
       }
@@ -84,7 +97,9 @@ bool DownloadJob::TransmitExp(const ByteString& S) {
 
 void DownloadJob::AnswerBlockRequest(const ByteString& S) {
   const uint32_t index = FrameField(S);
-  if (!watch_.Request(index)) return GiveUpFile(index);
+  const RequestVerdict verdict = watch_.Request(index, CurrentClock().Now());
+  if (verdict != RequestVerdict::kSend) return GiveUpFile(verdict, index);
+  ++frames_taken_;
   const uint64_t start = uint64_t{index} * kBlockSize;
   const ByteString& file = state_.TransferData;
   const ByteString data = start < file.size() ? file.substr(start, kBlockSize) : ByteString();
@@ -95,14 +110,27 @@ void DownloadJob::AnswerBlockRequest(const ByteString& S) {
   host_.ArmWatchdog(options_.watchdog_interval_ms);
 }
 
+// The CRC of the file in transfer (an earlier file of the same content), or one the display
+// reported at the end of a file before it.
+bool DownloadJob::IsLateRepeat(const ByteString& S) const {
+  const ByteString crc = S.substr(kFileCrcOffset, 2);
+  return crc == state_.TransferCrcBytes ||
+         std::find(reported_crcs_.begin(), reported_crcs_.end(), crc) != reported_crcs_.end();
+}
+
 void DownloadJob::CompleteFile(const ByteString& S) {
   host_.DisarmWatchdog();
   threads_.SuspendReceiveThread();
   state_.FileInTransfer = false;
   time_left_.FileEnds();
+  ++frames_taken_;
+  const ByteString crc = S.substr(kFileCrcOffset, 2);
+  reported_crcs_.push_back(crc);
+  if (reported_crcs_.size() > kRememberedCrcs) reported_crcs_.pop_front();
   const int p = state_.JobPosition;
   const WideText name = Utf8ToWide(std::string(FlashFileAt(p).DisplayName));
-  if (S.substr(kFileCrcOffset, 2) == state_.TransferCrcBytes) {
+  const bool confirmed = crc == state_.TransferCrcBytes;
+  if (confirmed) {
     if (IsFontRow(p)) host_.ShowLogOnRichEdit(name + u" [" + u"Succeed" + u"]", false);
     ++state_.Statistics_S;
   } else {
@@ -110,21 +138,66 @@ void DownloadJob::CompleteFile(const ByteString& S) {
       host_.ShowLogOnRichEdit(name + u" [" + u"Failed" + u"]:CRC check error", true);
     ++state_.Statistics_F;
   }
+  ReportFile(static_cast<uint16_t>(BytesToUint32(ByteString(2, '\0') + crc)));
+  if (!confirmed) SayWhatTheFlashHolds(watch_.LastBlockSent());
   state_.JobPosition = p + 1;
   NextDownload();
 }
 
 // The display keeps asking without headway: the file fails (a red log line for every row, as the
 // operator must see which file and block), and the job ends through its failure exit, which gives
-// the display back its rate and closes the port.
-void DownloadJob::GiveUpFile(uint32_t block) {
+// the display back its rate, closes the port and says what the file's row now holds.
+void DownloadJob::GiveUpFile(RequestVerdict verdict, uint32_t block) {
   host_.DisarmWatchdog();
   const WideText name = Utf8ToWide(std::string(FlashFileAt(state_.JobPosition).DisplayName));
+  const std::string why =
+      verdict == RequestVerdict::kNoHeadway
+          ? "no new block in " + SecondsText(options_.watchdog_interval_ms)
+          : std::to_string(watch_.FramesSent()) + " frames sent for " +
+                std::to_string(watch_.BlockCount()) + " blocks";
   const WideText reason =
-      u"the display keeps asking for block " + Utf8ToWide(std::to_string(block));
+      Utf8ToWide("the display keeps asking for block " + std::to_string(block) + " (" + why + ")");
   host_.ShowLogOnRichEdit(name + u" [" + u"Failed" + u"]:" + reason, true);
   ++state_.Statistics_F;
   FailureExit(u"Download stopped: " + reason + u" of " + name);
+}
+
+void DownloadJob::ReportFile(std::optional<uint16_t> display_crc) {
+  FileReport report;
+  report.position = state_.JobPosition;
+  report.bytes = state_.TransferData.size();
+  report.crc = Crc16Of(state_.TransferData);
+  report.display_crc = display_crc;
+  report.confirmed = display_crc && *display_crc == report.crc;
+  report.last_block = watch_.LastSentNumber();
+  report.block_count = watch_.BlockCount();
+  host_.FileEnded(report);
+}
+
+// After the texts of a file's failure: which block went out last, and that the file's row (the
+// firmware: the display's firmware) is not what was sent, so the operator downloads it again. In
+// the log in red, and in the status bar until the next job.
+void DownloadJob::SayWhatTheFlashHolds(bool all_blocks_sent) {
+  const std::string name(FlashFileAt(state_.JobPosition).DisplayName);
+  const std::string holder = state_.JobPosition == kFirmwarePosition
+                                 ? "the display's firmware is now"
+                                 : "its flash row now holds";
+  const std::string count = std::to_string(watch_.BlockCount());
+  std::string line;
+  if (all_blocks_sent) {
+    line = name + ": all " + count +
+           " blocks were sent, but the display's CRC is not the file's; " + holder +
+           " a damaged file: download it again";
+  } else if (watch_.LastSentNumber() == 0) {
+    line = name + ": the transfer ended before block 1 of " + count + " was sent; " + holder +
+           " a partial file: download it again";
+  } else {
+    line = name + ": the transfer ended after block " + std::to_string(watch_.LastSentNumber()) +
+           " of " + count + "; " + holder + " a partial file: download it again";
+  }
+  const WideText text = Utf8ToWide(line);
+  host_.ShowLogOnRichEdit(text, true);
+  host_.ShowNotice(text);
 }
 
 }  // namespace vistrel

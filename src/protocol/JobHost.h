@@ -11,6 +11,18 @@
 
 namespace vistrel {
 
+// What became of one file the job sent: the bytes announced and their CRC-16, what the display
+// reported at the file's end, and the blocks sent of it.
+struct FileReport {
+  int position = 0;
+  uint64_t bytes = 0;
+  uint16_t crc = 0;
+  std::optional<uint16_t> display_crc;  // none when the file ended without the display's report
+  bool confirmed = false;               // the display's CRC is the file's
+  uint64_t last_block = 0;              // the number, from 1, of the block sent last (0: none)
+  uint64_t block_count = 0;
+};
+
 class JobHost {
  public:
   virtual ~JobHost() = default;
@@ -31,6 +43,12 @@ class JobHost {
   virtual void ShowTimeLeft(std::optional<int64_t> seconds) { (void)seconds; }
   // One line at the end of the log pane; an error line in red.
   virtual void ShowLogOnRichEdit(const WideText& text, bool error) = 0;
+  // A line in the status bar that stays after the job's end, until the next job begins: what a
+  // failed file left in the display's flash, a display brought back to the operator's rate. The
+  // job has put the same line into the log.
+  virtual void ShowNotice(const WideText& text) = 0;
+  // Each file that ended, confirmed or not (the command-line tool's result line and JSON).
+  virtual void FileEnded(const FileReport& report) = 0;
   // A box owned by the window with its own caption (the Format question); returns kAnswerYes,
   // kAnswerNo...
   virtual int AskQuestion(const WideText& text, const WideText& caption, unsigned flags) = 0;

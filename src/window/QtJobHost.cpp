@@ -31,6 +31,8 @@ void QtJobHost::ShowLogOnRichEdit(const WideText& text, bool error) {
   page_.ShowLogOnRichEdit(text, error);
 }
 
+void QtJobHost::ShowNotice(const WideText& text) { window_.ShowJobNotice(text); }
+
 int QtJobHost::AskQuestion(const WideText& text, const WideText& caption, unsigned flags) {
   return AskMessageBox(text, caption, flags);
 }

@@ -23,6 +23,8 @@ class JobWindow {
   virtual void ShowElapsed(const ByteString& text) = 0;
   // After the panels: the time the job still needs; nothing while it is not known.
   virtual void ShowTimeLeft(std::optional<int64_t> seconds) = 0;
+  // A line in the status bar that stays until the next job begins.
+  virtual void ShowJobNotice(const WideText& text) = 0;
   virtual void actBtnDisableExecute() = 0;
   virtual void actBtnEnableExecute() = 0;
 
@@ -42,6 +44,8 @@ class QtJobHost final : public JobHost {
   void ShowElapsed(const ByteString& text) override;
   void ShowTimeLeft(std::optional<int64_t> seconds) override;
   void ShowLogOnRichEdit(const WideText& text, bool error) override;
+  void ShowNotice(const WideText& text) override;
+  void FileEnded(const FileReport& /*report*/) override {}  // the log lines tell the operator
   int AskQuestion(const WideText& text, const WideText& caption, unsigned flags) override;
 
   void ArmWatchdog(int interval_ms) override;

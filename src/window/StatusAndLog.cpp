@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "protocol/TimeLeft.h"
@@ -40,6 +41,7 @@ void TfrmVistrelMain::ShowLogOnRichEdit(const WideText& text, bool Error) {
 }
 
 void TfrmVistrelMain::BeginProgress(const ByteString& status, int maximum, int mode) {
+  StatusBar1->clearMessage();  // a notice of the job before
   StatusPanels[1]->setText(AnsiText(status));
   StatusPanels[2]->clear();
   StatusPanels[3]->clear();
@@ -77,6 +79,8 @@ void TfrmVistrelMain::SetProgressMax(int maximum) {
   cxProgressBar1->setMaximum(maximum);
   repaint();
 }
+
+void TfrmVistrelMain::ShowJobNotice(const WideText& text) { StatusBar1->showMessage(ToQ(text)); }
 
 void TfrmVistrelMain::ShowElapsed(const ByteString& text) {
   // Digits and "s": the same in every code page.

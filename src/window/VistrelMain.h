@@ -63,6 +63,9 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   void ShowStatus(const ByteString& first, const ByteString& second) override;
   void ShowElapsed(const ByteString& text) override;
   void ShowTimeLeft(std::optional<int64_t> seconds) override;
+  // A job's lasting line in the status bar (what a failed file left in the flash); the next job's
+  // BeginProgress takes it away.
+  void ShowJobNotice(const WideText& text) override;
   QString StatusPanelText(int panel) const;  // panel 0..3
   // Every control that could start another exchange, off while a job runs: the tabs and the
   // pages' controls (on the service page all but its log and Stop), the port bar, the bottom row

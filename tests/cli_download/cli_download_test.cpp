@@ -50,11 +50,19 @@ class CliDownloadTest : public ::testing::Test {
     ASSERT_TRUE(display_->started()) << display_->error();
   }
   // 700 bytes: two whole blocks and a short one.
+  static ByteString PictureBytes() {
+    ByteString bytes;
+    for (int i = 0; i < 700; ++i) bytes += static_cast<char>((i * 7 + 3) & 0xFF);
+    return bytes;
+  }
   std::string Picture() {
     const std::string path = (folder_ / "picture.jpg").string();
-    std::ofstream file(path, std::ios::binary);
-    for (int i = 0; i < 700; ++i) file.put(static_cast<char>((i * 7 + 3) & 0xFF));
+    std::ofstream(path, std::ios::binary) << PictureBytes();
     return path;
+  }
+  // A CRC-16 as the result line writes it.
+  static std::string CrcHex(const ByteString& bytes) {
+    return BytesToHex(Uint32ToBytes(Crc16Of(bytes)).substr(2));
   }
   CliRun Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"--port", (**display_).Name()});
@@ -74,7 +82,9 @@ TEST_F(CliDownloadTest, AConfirmedFileExitsZeroWithTheSummary) {
   Start();
   const CliRun run = Run({"download", "Picture_1", Picture()});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "Done! [Succeed 1 / Failed 0]\n");
+  // The result line: the bytes sent and their CRC-16, as the display confirmed them.
+  EXPECT_EQ(run.out, "Done! [Succeed 1 / Failed 0]\nPicture_1: 700 bytes sent, CRC-16 " +
+                         CrcHex(PictureBytes()) + "\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -84,8 +94,15 @@ TEST_F(CliDownloadTest, ACrcFailureSaysSoOnStandardError) {
   Start(faults);
   const CliRun run = Run({"download", "Picture_1", Picture()});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, "Done! [Succeed 0 / Failed 1]\n");
-  EXPECT_EQ(run.err, "Picture_1 [Failed]:CRC check error\n");
+  const std::string crc = CrcHex(PictureBytes());
+  EXPECT_EQ(run.out,
+            "Done! [Succeed 0 / Failed 1]\nPicture_1: 700 bytes sent, CRC-16 " + crc + "\n");
+  // The display's wrong CRC is the file's with every bit turned.
+  const uint16_t turned = static_cast<uint16_t>(Crc16Of(PictureBytes()) ^ 0xFFFF);
+  EXPECT_EQ(run.err, "Picture_1 [Failed]:CRC check error (the display's CRC-16 is " +
+                         BytesToHex(Uint32ToBytes(turned).substr(2)) +
+                         ")\nPicture_1: all 3 blocks were sent, but the display's CRC is not the "
+                         "file's; its flash row now holds a damaged file: download it again\n");
 }
 
 TEST_F(CliDownloadTest, AFailedHandshakeSaysWhyOnStandardError) {
@@ -164,11 +181,23 @@ TEST_F(CliDownloadTest, TheOutcomeAsJson) {
   EXPECT_EQ(outcome.at("failed"), 1);
   EXPECT_EQ(outcome.at("summary"), "Done! [Succeed 0 / Failed 1]");
   EXPECT_EQ(outcome.at("errors"), nlohmann::json::array());
+  const std::string crc = CrcHex(PictureBytes());
+  const uint16_t turned = static_cast<uint16_t>(Crc16Of(PictureBytes()) ^ 0xFFFF);
+  EXPECT_EQ(
+      outcome.at("files"),
+      nlohmann::json::parse(R"([{"row": "Picture_1", "bytes": 700, "crc": ")" + crc +
+                            R"(", "display_crc": ")" + BytesToHex(Uint32ToBytes(turned).substr(2)) +
+                            R"(", "confirmed": false, "blocks_sent": 3, "blocks": 3}])"));
 
   (**display_).SetFaults({});
   const CliRun done = Run({"download", "Picture_1", Picture(), "--json"});
   EXPECT_EQ(done.exit_code, 0) << done.err;
-  EXPECT_EQ(nlohmann::json::parse(done.out).at("succeeded"), 1);
+  const nlohmann::json confirmed = nlohmann::json::parse(done.out);
+  EXPECT_EQ(confirmed.at("succeeded"), 1);
+  EXPECT_EQ(confirmed.at("files").at(0).at("bytes"), 700);
+  EXPECT_EQ(confirmed.at("files").at(0).at("crc"), crc);
+  EXPECT_EQ(confirmed.at("files").at(0).at("display_crc"), crc);
+  EXPECT_EQ(confirmed.at("files").at(0).at("confirmed"), true);
 
   faults = {};
   faults.wrong_key = true;
@@ -178,6 +207,7 @@ TEST_F(CliDownloadTest, TheOutcomeAsJson) {
   const nlohmann::json not_started = nlohmann::json::parse(refused.out);
   EXPECT_EQ(not_started.at("completed"), false);
   EXPECT_EQ(not_started.at("errors"), nlohmann::json::array({"Check failed !"}));
+  EXPECT_EQ(not_started.at("files"), nlohmann::json::array());
 }
 
 // Two runs of the same file to two rows, against a display that sends each completion again 3 s
@@ -199,7 +229,8 @@ TEST_F(CliDownloadTest, ALateCompletionOfTheRunBeforeNeverCountsForTheNext) {
   ASSERT_EQ(first.exit_code, 0) << first.err;
   const CliRun second = Run({"--fast", "--trace", trace, "download", "Picture_2", path});
   EXPECT_EQ(second.exit_code, 0) << second.err;
-  EXPECT_EQ(second.out, "Done! [Succeed 1 / Failed 0]\n");
+  EXPECT_EQ(second.out, "Done! [Succeed 1 / Failed 0]\nPicture_2: 61440 bytes sent, CRC-16 " +
+                            CrcHex(content) + "\n");
 
   const vdisplay::DisplayState state = (**display_).State();
   for (const int position : {80, 81}) {

@@ -37,6 +37,15 @@ struct SingleCase {
   bool stored;
 };
 
+void PrintTo(const SingleCase& c, std::ostream* out) { *out << c.name; }
+
+// What a file whose every block went out but whose CRC the display did not confirm leaves.
+std::string Damaged(const std::string& row) {
+  return row +
+         ": all 2 blocks were sent, but the display's CRC is not the file's; its flash row now "
+         "holds a damaged file: download it again";
+}
+
 class SingleDownloadTest : public DownloadJobFixture,
                            public ::testing::WithParamInterface<SingleCase> {};
 
@@ -161,9 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
                    WrongCrc(),
                    0,
                    1,
-                   {{"CP850 [Failed]:CRC check error", true}},
+                   {{"CP850 [Failed]:CRC check error", true}, {Damaged("CP850"), true}},
                    true},
-        SingleCase{"WrongCrcPicture", kPositionPicture1, 300, WrongCrc(), 0, 1, {}, true},
+        SingleCase{"WrongCrcPicture",
+                   kPositionPicture1,
+                   300,
+                   WrongCrc(),
+                   0,
+                   1,
+                   {{Damaged("Picture_1"), true}},
+                   true},
         SingleCase{"EmptyFile", kPositionCP850, 0, {}, 0, 0, {}, false},
         SingleCase{"NotAccepted",
                    kPositionCP437_40x40,
@@ -473,6 +489,12 @@ TEST_F(DownloadJobTest, SilentDisplayTimesOutWithoutJobLogText) {
   EXPECT_TRUE(host_.controls_enabled);
   EXPECT_GE(host_.end_progress, 1);
   EXPECT_EQ(job_->State().Statistics_S + job_->State().Statistics_F, 0);
+  // After the box, what the display now holds: block 1 of 3 went out before it fell silent.
+  const std::string holds =
+      "CP850: the transfer ended after block 1 of 3; its flash row now holds a partial file: "
+      "download it again";
+  EXPECT_EQ(host_.log, (std::vector<LogLine>{{holds, true}}));
+  EXPECT_EQ(host_.notices, std::vector<std::string>{holds});
   // The display is given back the operator's rate, so the next operation finds it.
   EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
   WideText message;
@@ -595,14 +617,17 @@ INSTANTIATE_TEST_SUITE_P(DownloadJob, LateCompletionTest, ::testing::Values(fals
                            return info.param ? "FastMode" : "DefaultMode";
                          });
 
-// A display in a request loop: every request would re-arm the watchdog, so only the bound on
-// repeats ends the file, through the job's failure exit, in both modes.
+// A display in a request loop: every request would re-arm the watchdog, so only the bounds on
+// headway end the file, through the job's failure exit, in both modes: the frames sent for the
+// file (eight a block and 64 more), or, with a watchdog short enough to come first, requests for
+// its whole time without a new block.
 struct RequestLoopCase {
   std::string name;
   vdisplay::Faults faults;
   bool fast;
-  int frames_sent;
-  int block;
+  int watchdog_ms;
+  std::string reason;  // what the file's failure says
+  int frames_sent;     // 0: not counted (the time decides)
 };
 
 void PrintTo(const RequestLoopCase& c, std::ostream* out) { *out << c.name; }
@@ -613,12 +638,16 @@ class RequestLoopTest : public DownloadJobFixture,
 TEST_P(RequestLoopTest, TheFileFailsWithTheBlockTheDisplayKeepsAskingFor) {
   const RequestLoopCase& c = GetParam();
   StartDisplay(c.faults);
-  MakeJob({nullptr, kWatchdogIntervalMs, c.fast});
+  MakeJob({nullptr, c.watchdog_ms, c.fast});
   job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, MakeFile(10 * 256, 6));
-  ASSERT_TRUE(host_.RunJob(*job_, 20000)) << "the job is still answering the display";
+  ASSERT_TRUE(host_.RunJob(*job_, 30000)) << "the job is still answering the display";
 
-  const std::string reason = "the display keeps asking for block " + std::to_string(c.block);
-  EXPECT_EQ(host_.log, (std::vector<LogLine>{{"CP850 [Failed]:" + reason, true}}));
+  const std::string reason = "the display keeps asking for block " + c.reason;
+  const std::string holds =
+      "CP850: the transfer ended after block 2 of 10; its flash row now holds a partial file: "
+      "download it again";
+  EXPECT_EQ(host_.log, (std::vector<LogLine>{{"CP850 [Failed]:" + reason, true}, {holds, true}}));
+  EXPECT_EQ(host_.notices, std::vector<std::string>{holds});
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, "Download stopped: " + reason + " of CP850");
   EXPECT_EQ(boxes_.boxes[0].flags, static_cast<unsigned>(kBoxIconError));
@@ -629,10 +658,15 @@ TEST_P(RequestLoopTest, TheFileFailsWithTheBlockTheDisplayKeepsAskingFor) {
   EXPECT_TRUE(host_.controls_enabled);
   EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
   const vdisplay::DisplayState state = display_->State();
-  EXPECT_EQ(std::count_if(state.log.begin(), state.log.end(),
-                          [](const auto& e) { return e.command.starts_with("BlockFrame"); }),
-            c.frames_sent);
+  if (c.frames_sent > 0) {
+    EXPECT_EQ(std::count_if(state.log.begin(), state.log.end(),
+                            [](const auto& e) { return e.command.starts_with("BlockFrame"); }),
+              c.frames_sent);
+  }
   EXPECT_TRUE(Stored(AddressOf(kPositionCP850)).empty());
+  ASSERT_EQ(host_.files.size(), 1u);
+  EXPECT_FALSE(host_.files[0].confirmed);
+  EXPECT_FALSE(host_.files[0].display_crc);
 }
 
 // Faults with the one switch set.
@@ -644,16 +678,88 @@ vdisplay::Faults Only(bool vdisplay::Faults::*fault) {
 const vdisplay::Faults kAsksSameBlock = Only(&vdisplay::Faults::ask_same_block);
 const vdisplay::Faults kAsksTwoBlocks = Only(&vdisplay::Faults::ask_two_blocks);
 
-// The same block: block 0, then eight frames of block 1, and the ninth request for it ends the
-// file. Two blocks in turn: four frames for each of the file's ten blocks and eight more, then
-// the next request (block 0) ends it.
+// The same block: block 0, then 143 frames of block 1, and the next request for it ends the file.
+// Two blocks in turn: 144 frames of blocks 0 and 1, then the next request (block 0) ends it.
 INSTANTIATE_TEST_SUITE_P(
     DownloadJob, RequestLoopTest,
-    ::testing::Values(RequestLoopCase{"SameBlock", kAsksSameBlock, false, 9, 1},
-                      RequestLoopCase{"SameBlockFast", kAsksSameBlock, true, 9, 1},
-                      RequestLoopCase{"TwoBlocksInTurn", kAsksTwoBlocks, false, 48, 0},
-                      RequestLoopCase{"TwoBlocksInTurnFast", kAsksTwoBlocks, true, 48, 0}),
+    ::testing::Values(RequestLoopCase{"SameBlock", kAsksSameBlock, false, kWatchdogIntervalMs,
+                                      "1 (144 frames sent for 10 blocks)", 144},
+                      RequestLoopCase{"SameBlockFast", kAsksSameBlock, true, kWatchdogIntervalMs,
+                                      "1 (144 frames sent for 10 blocks)", 144},
+                      RequestLoopCase{"TwoBlocksInTurn", kAsksTwoBlocks, false, kWatchdogIntervalMs,
+                                      "0 (144 frames sent for 10 blocks)", 144},
+                      RequestLoopCase{"TwoBlocksInTurnFast", kAsksTwoBlocks, true,
+                                      kWatchdogIntervalMs, "0 (144 frames sent for 10 blocks)",
+                                      144},
+                      RequestLoopCase{"SameBlockForTheWatchdogsTime", kAsksSameBlock, false, 1500,
+                                      "1 (no new block in 1.5 s)", 0},
+                      RequestLoopCase{"SameBlockForTheWatchdogsTimeFast", kAsksSameBlock, true,
+                                      1500, "1 (no new block in 1.5 s)", 0}),
     [](const ::testing::TestParamInfo<RequestLoopCase>& info) { return info.param.name; });
+
+// A display whose flash write of one block fails twenty times, and which then goes on: it gets
+// its file, in both modes.
+class ReaskTest : public DownloadJobFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReaskTest, ADisplayThatAsksForOneBlockTwentyTimesGetsItsFile) {
+  vdisplay::Faults faults;
+  faults.reask_block_times = 20;
+  StartDisplay(faults);
+  MakeJob({nullptr, kWatchdogIntervalMs, GetParam()});
+  job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, MakeFile(10 * 256, 7));
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 1 / Failed 0]");
+  EXPECT_TRUE(Stored(AddressOf(kPositionCP850)) == FileContent(10 * 256, 7));
+  const vdisplay::DisplayState state = display_->State();
+  EXPECT_EQ(std::count_if(state.log.begin(), state.log.end(),
+                          [](const auto& e) { return e.command.starts_with("BlockFrame"); }),
+            30);
+  EXPECT_TRUE(host_.notices.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadJob, ReaskTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "FastMode" : "DefaultMode";
+                         });
+
+// A display that gives up on the first font after its first block, reporting it complete with
+// the CRC of that block: the font fails as a CRC error does, the line after it says what its row
+// holds, and the queue goes on with the next font, in both modes.
+class GiveUpTest : public DownloadJobFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GiveUpTest, TheQueueGoesOnAfterAFileTheDisplayGaveUpOn) {
+  vdisplay::Faults faults;
+  faults.give_up_after_blocks = 1;
+  StartDisplay(faults);
+  MakeJob({SmallFonts({"CP437", "CP850", "mini_RUSSIA"}), kWatchdogIntervalMs, GetParam()});
+  job_->btn_CharacterSetDownAllClick();
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 2 / Failed 1]");
+  const std::string holds =
+      "CP437: the transfer ended after block 1 of 2; its flash row now holds a partial file: "
+      "download it again";
+  EXPECT_EQ(host_.log, (std::vector<LogLine>{{"CP437 [Failed]:CRC check error", true},
+                                             {holds, true},
+                                             {"CP437_40x40 [Failed]:not suport", true},
+                                             {"CP850 [Succeed]", false},
+                                             {"CP936_GBK [Failed]:not suport", true},
+                                             {"mini_RUSSIA [Succeed]", false}}));
+  EXPECT_EQ(host_.notices, std::vector<std::string>{holds});
+  EXPECT_EQ(Stored(AddressOf(1)), SmallFontOf("CP437").substr(0, 256));
+  EXPECT_EQ(Stored(AddressOf(kPositionCP850)), SmallFontOf("CP850"));
+  ASSERT_EQ(host_.files.size(), 3u);
+  EXPECT_FALSE(host_.files[0].confirmed);
+  EXPECT_EQ(host_.files[0].display_crc, Crc16Of(SmallFontOf("CP437").substr(0, 256)));
+  EXPECT_EQ(host_.files[0].last_block, 1u);
+  EXPECT_TRUE(host_.files[1].confirmed);
+  EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadJob, GiveUpTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "FastMode" : "DefaultMode";
+                         });
 
 TEST_F(DownloadJobTest, SilentDisplayTimesOutAfterAFontDownloadWithJobLogText) {
   StartDisplay();

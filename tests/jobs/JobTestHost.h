@@ -41,6 +41,8 @@ class JobTestHost final : public LoopJobHost {
   void ShowStatus(const ByteString& first, const ByteString& second) override;
   void ShowElapsed(const ByteString& text) override { elapsed = text; }
   void ShowLogOnRichEdit(const WideText& text, bool error) override;
+  void ShowNotice(const WideText& text) override { notices.push_back(WideToUtf8(text)); }
+  void FileEnded(const FileReport& report) override { files.push_back(report); }
   int AskQuestion(const WideText& text, const WideText& caption, unsigned flags) override;
   void DisableControls() override { controls_enabled = false; }
   void EnableControls() override { controls_enabled = true; }
@@ -59,6 +61,8 @@ class JobTestHost final : public LoopJobHost {
   std::vector<int> maximums;
   std::vector<std::pair<std::string, std::string>> statuses;
   std::vector<LogLine> log;
+  std::vector<std::string> notices;
+  std::vector<FileReport> files;
   std::string elapsed;
   int begin_progress = 0;
   int end_progress = 0;

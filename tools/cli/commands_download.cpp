@@ -30,6 +30,7 @@
 #include "support/EscapedText.h"
 #include "support/FilePaths.h"
 #include "support/VistrelConfig.h"
+#include "support/untPublic.h"
 #include "support/untUtils.h"
 
 namespace vistrel::cli {
@@ -47,7 +48,24 @@ struct JobRecord {
   nlohmann::ordered_json log = nlohmann::ordered_json::array();
   nlohmann::ordered_json errors = nlohmann::ordered_json::array();
   std::string summary;
+  std::vector<FileReport> files;
 };
+
+// "8F3A": a CRC-16 as the trace writes bytes.
+std::string CrcText(uint16_t crc) {
+  return BytesToHex(ByteString{static_cast<char>(crc >> 8), static_cast<char>(crc & 0xFF)});
+}
+
+nlohmann::ordered_json FileJson(const FileReport& file) {
+  return {{"row", std::string(FlashFileAt(file.position).DisplayName)},
+          {"bytes", file.bytes},
+          {"crc", CrcText(file.crc)},
+          {"display_crc", file.display_crc ? nlohmann::ordered_json(CrcText(*file.display_crc))
+                                           : nlohmann::ordered_json(nullptr)},
+          {"confirmed", file.confirmed},
+          {"blocks_sent", file.last_block},
+          {"blocks", file.block_count}};
+}
 
 // Prints what the window would show: the status and bar as one terminal line, the log lines, and
 // the message boxes (errors on standard error).
@@ -81,6 +99,18 @@ class TerminalJobHost final : public LoopJobHost {
     // A log line that cannot be written stops the job (StandardOutput.h).
     (error ? std::cerr : std::cout)
         << (red ? "\x1b[31m" : "") << WideToUtf8(text) << (red ? "\x1b[0m" : "") << std::endl;
+  }
+  // The log has the line already, on standard error.
+  void ShowNotice(const WideText& /*text*/) override {}
+  // A row that is no font row gets no log line for a CRC the display did not confirm: the tool
+  // says it here, before the line of what the row now holds.
+  void FileEnded(const FileReport& report) override {
+    record_.files.push_back(report);
+    if (report.confirmed || !report.display_crc || IsFontRow(report.position)) return;
+    ClearLine();
+    std::cerr << FlashFileAt(report.position).DisplayName
+              << " [Failed]:CRC check error (the display's CRC-16 is "
+              << CrcText(*report.display_crc) << ")" << std::endl;
   }
   int AskQuestion(const WideText& /*text*/, const WideText& /*caption*/,
                   unsigned /*flags*/) override {
@@ -187,9 +217,12 @@ struct JobOutcome {
 
   bool Completed() const { return ended && !record.summary.empty() && record.errors.empty(); }
   nlohmann::ordered_json Json() const {
-    return {{"completed", Completed()},      {"succeeded", succeeded}, {"failed", failed},
-            {"summary", record.summary},     {"log", record.log},      {"errors", record.errors},
-            {"fast_transfer", fast_transfer}};
+    nlohmann::ordered_json files = nlohmann::ordered_json::array();
+    for (const FileReport& file : record.files) files.push_back(FileJson(file));
+    return {{"completed", Completed()}, {"succeeded", succeeded},
+            {"failed", failed},         {"summary", record.summary},
+            {"log", record.log},        {"errors", record.errors},
+            {"files", files},           {"fast_transfer", fast_transfer}};
   }
 };
 
@@ -253,17 +286,21 @@ int RunDownload(const CLI::App& command, const DownloadArgs& args, bool fast) {
   // A file larger than its row's space would overwrite the rows after it in the display's flash.
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(PathFromUtf8(args.file), ec);
-  if (!ec && size > FlashRowSpace(position)) return Fail(FileTooLargeForRow(position, args.file, size));
+  if (!ec && size > FlashRowSpace(position))
+    return Fail(FileTooLargeForRow(position, args.file, size));
   const JobOutcome outcome = RunJob({args.json, fast}, [&](DownloadJob& job) {
     job.btn_CharacterSetDownSingleClick(position - 1, args.file);
   });
-  // The one file asked for must have been confirmed by the display.
+  // The result line: what was sent, as the display's CRC was compared with it.
+  const FileReport* sent = outcome.record.files.empty() ? nullptr : &outcome.record.files.back();
+  if (sent != nullptr && sent->display_crc && !args.json) {
+    std::cout << args.row << ": " << sent->bytes << " bytes sent, CRC-16 " << CrcText(sent->crc)
+              << std::endl;
+  }
+  // The one file asked for must have been confirmed by the display. A failed file has said why
+  // (the log's lines, FileEnded), and so has a job that failed on its way.
   if (outcome.Completed() && outcome.succeeded == 1) return kExitOk;
-  // A row that is no font row gets no log line: say why here. (A job that failed on its way has
-  // said why already.)
-  if (outcome.Completed() && outcome.failed > 0) {
-    std::cerr << args.row << " [Failed]:CRC check error\n";
-  } else if (outcome.Completed()) {
+  if (outcome.Completed() && outcome.failed == 0) {
     std::cerr << args.row << ": nothing was written (" << EscapeControls(args.file)
               << " could not be read)\n";
   }

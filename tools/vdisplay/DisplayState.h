@@ -76,6 +76,12 @@ struct Faults {
   int late_completion_ms = 0;   // send each download complete again this many ms later (0: never)
   bool ask_same_block = false;  // store the first block, then keep asking for the second
   bool ask_two_blocks = false;  // answer every block frame by asking for the other of blocks 0, 1
+  int give_up_after_blocks = 0;  // end the next transfer after this many blocks, reporting it
+                                 // complete with the CRC of what came (once; 0: never)
+  int reask_block_times = 0;     // ask for the second block this many times more before taking it
+                                 // (its flash write failing), in every transfer
+  int start_baud_rate = 0;       // the line's rate when the display starts (one a download left it
+                                 // at), its kept rate staying the one it was started with (0: that)
 };
 
 struct DisplayState {

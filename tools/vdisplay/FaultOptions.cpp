@@ -49,7 +49,7 @@ std::string FaultOptionsHelp() {
   for (const FaultOption& row : kFaultOptions) {
     std::string name(row.option);
     if (row.bytes != nullptr) name += " HEX";
-    if (row.number != nullptr) name += " MS";
+    if (row.number != nullptr) name += " " + std::string(row.number_name);
     name.resize(std::max<size_t>(name.size() + 2, 29), ' ');
     help += "  " + name + std::string(row.help) + "\n";
   }

@@ -18,6 +18,7 @@ struct FaultOption {
   bool Faults::*flag = nullptr;         // a switch, or
   ByteString Faults::*bytes = nullptr;  // a value given as hex digits, or
   int Faults::*number = nullptr;        // a value given as a decimal number (0 or more)
+  std::string_view number_name = "MS";  // what the number is, for --help
 };
 
 // Every fault option, in the order --help shows them.
@@ -45,6 +46,12 @@ inline constexpr auto kFaultOptions = std::to_array<FaultOption>({
      &Faults::ask_same_block},
     {"--ask-two-blocks", "answer every block frame by asking for the other of the first two blocks",
      &Faults::ask_two_blocks},
+    {"--give-up-after", "end the next transfer after N blocks, reporting the CRC of what came",
+     nullptr, nullptr, &Faults::give_up_after_blocks, "N"},
+    {"--reask-block", "ask for the second block N times more before taking it", nullptr, nullptr,
+     &Faults::reask_block_times, "N"},
+    {"--start-at-rate", "start with the line at RATE (where a download left it), keeping --baud",
+     nullptr, nullptr, &Faults::start_baud_rate, "RATE"},
 });
 
 enum class FaultParse { kNotAFault, kTaken, kBadValue };

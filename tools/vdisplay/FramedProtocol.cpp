@@ -338,6 +338,12 @@ Decoded FramedProtocolHandler::BlockFrame(const ByteString& frame, DisplayState&
     RequestBlock(transfer_.next_block, state, link);
     return Decoded::Took(frame.size(), std::string(what) + ", asked again)");
   }
+  // A flash write of the second block that fails: the display asks for it again.
+  if (index == 1 && transfer_.reasks < state.faults.reask_block_times) {
+    ++transfer_.reasks;
+    RequestBlock(1, state, link);
+    return Decoded::Took(frame.size(), "BlockFrame (flash write failed, asked again)");
+  }
   ByteString block = frame.substr(kShortFrameSize, kBlockSize);
   if (state.faults.corrupt_block && transfer_.next_block == 0) {
     block[0] = static_cast<char>(block[0] ^ 0x01);
@@ -347,6 +353,10 @@ Decoded FramedProtocolHandler::BlockFrame(const ByteString& frame, DisplayState&
   link.HoldQuiet(flash_write_ms_);  // the block goes into flash before the display speaks again
   if (++transfer_.next_block == transfer_.block_count) {
     CompleteTransfer(state, link);
+  } else if (static_cast<int>(transfer_.next_block) == state.faults.give_up_after_blocks) {
+    state.faults.give_up_after_blocks = 0;  // once
+    GiveUpTransfer(state, link);
+    return Decoded::Took(frame.size(), "BlockFrame (transfer given up after it)");
   } else {
     RequestBlock(transfer_.next_block, state, link);
   }
@@ -366,6 +376,16 @@ void FramedProtocolHandler::BeginTransfer(uint32_t store_key, uint32_t length, D
   } else {
     RequestBlock(0, state, link);
   }
+}
+
+// A display that gives up on a file keeps what came and reports the file complete, with the CRC of
+// those bytes, which is not the file's.
+void FramedProtocolHandler::GiveUpTransfer(DisplayState& state, DisplayLink& link) {
+  const uint16_t crc = Crc16Of(transfer_.data);
+  state.flash_rows[transfer_.store_key] = {static_cast<uint32_t>(transfer_.data.size()), crc};
+  state.flash[transfer_.store_key] = std::move(transfer_.data);
+  transfer_ = Transfer{};
+  ReplyAfterNoise(state, link, BuildDownloadComplete(crc));
 }
 
 void FramedProtocolHandler::RequestBlock(uint32_t index, DisplayState& state, DisplayLink& link) {

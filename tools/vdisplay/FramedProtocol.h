@@ -47,6 +47,7 @@ class FramedProtocolHandler : public CommandHandler {
     uint32_t block_count = 0;
     uint32_t next_block = 0;
     int retries = 0;
+    int reasks = 0;  // Faults::reask_block_times asked so far
     ByteString data;
   };
 
@@ -68,6 +69,7 @@ class FramedProtocolHandler : public CommandHandler {
   void BeginTransfer(uint32_t store_key, uint32_t length, DisplayState& state, DisplayLink& link);
   void RequestBlock(uint32_t index, DisplayState& state, DisplayLink& link);
   void CompleteTransfer(DisplayState& state, DisplayLink& link);
+  void GiveUpTransfer(DisplayState& state, DisplayLink& link);
 
   HandshakeKeys keys_;
   int flash_write_ms_;

@@ -40,6 +40,12 @@ void VirtualDisplay::AddHandler(std::shared_ptr<CommandHandler> handler) {
 bool VirtualDisplay::Start(std::string& error) {
   if (running_) return true;
   if (!PowerOnFromStateFile(error)) return false;
+  {
+    // A display that a download left at its transfer rate (its tool killed mid-file) comes up
+    // there, its kept rate unchanged.
+    std::lock_guard lock(mutex_);
+    if (state_.faults.start_baud_rate > 0) state_.baud_rate = state_.faults.start_baud_rate;
+  }
   if (!pty_.Open(BaudRate(), error)) return false;
   if (!advert_.Advertise(options_.name, pty_.SlavePath(), error)) {
     pty_.Close();
