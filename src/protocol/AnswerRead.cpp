@@ -1,8 +1,10 @@
 #include "protocol/AnswerRead.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
+#include "protocol/ExchangeStop.h"
 #include "protocol/FrameTrace.h"
 #include "serial/PortHandles.h"
 #include "support/LineTrace.h"
@@ -23,14 +25,19 @@ void SleepUntil(nanoseconds until) {
 }
 
 // Waits on LinkPort until new bytes come or the clock reaches `until`. The port's wait is a real
-// one; what the clock still counts after it is slept on the clock, so a wait that saw nothing
-// ends at `until` on whatever clock is installed. True when bytes came.
+// one, cut into slices so that a stop (ExchangeStop.h) is seen; what the clock still counts after
+// it is slept on the clock, so a wait that saw nothing ends at `until` on whatever clock is
+// installed. True when bytes came.
 bool WaitForBytesUntil(nanoseconds until) {
   Clock& clock = CurrentClock();
   const nanoseconds left = until - clock.Now();
   if (left <= nanoseconds::zero()) return false;
-  const auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-  if (CommWaitReceive(LinkPort, static_cast<int>(wait_ms))) return true;
+  const int64_t wait_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  for (int64_t waited = 0; waited < wait_ms; waited += kStopSliceMs) {
+    if (ExchangeStopRequested()) return false;
+    const int slice = static_cast<int>(std::min<int64_t>(kStopSliceMs, wait_ms - waited));
+    if (CommWaitReceive(LinkPort, slice)) return true;
+  }
   SleepUntil(until);
   return false;
 }
@@ -57,13 +64,15 @@ void Pause(int ms, AnswerPace pace) {
   if (pace == AnswerPace::kOnArrival) {
     WaitForBytesUntil(clock.Now() + std::chrono::milliseconds(ms));
   } else {
-    clock.SleepMs(ms);
+    SleepUnlessStopped(ms);
   }
 }
 
 // A wait that ended without a complete answer says so in the trace, with what had come.
 void TraceUnanswered(AnswerEnd end, const ByteString& answer) {
-  const WideText why = end == AnswerEnd::kReadFailed ? u"nothing more to read" : u"time limit";
+  const WideText why = end == AnswerEnd::kReadFailed ? u"nothing more to read"
+                       : ExchangeStopRequested()     ? u"stopped"
+                                                     : u"time limit";
   TraceLineNote(u"wait ended without an answer (" + why + u", " +
                 Utf8ToWide(std::to_string(answer.size())) + u" bytes came)");
 }
@@ -75,10 +84,12 @@ AnswerEnd CollectAnswer(ByteString& answer, const std::function<bool(const ByteS
     const nanoseconds first_look = clock.Now() + std::chrono::milliseconds(wait.first_look_ms);
     if (CollectUntil(answer, complete, first_look)) return AnswerEnd::kComplete;
   } else if (wait.first_look_ms > 0) {
-    clock.SleepMs(wait.first_look_ms);
+    SleepUnlessStopped(wait.first_look_ms);
   }
   const auto start = clock.Now();
   for (;;) {
+    // A stop ends the wait as a display that never answered would.
+    if (ExchangeStopRequested()) return AnswerEnd::kTimedOut;
     ByteString chunk;
     WideText read_message;
     if (!CommRead(LinkPort, chunk, read_message) && wait.end_on_empty_read) {

@@ -3,6 +3,7 @@
 
 #include "catalogue/FlashCatalogue.h"
 #include "protocol/AnswerRead.h"
+#include "protocol/ExchangeStop.h"
 #include "protocol/FrameTrace.h"
 #include "protocol/untLCD.h"
 #include "serial/PortHandles.h"
@@ -54,9 +55,11 @@ bool FindDevice(bool keep_open, WideText& message, ByteString& model, AnswerPace
     return false;
   }
   bool found = false;
-  for (int attempt = 0; attempt < kFindDeviceAttempts && !found; ++attempt) {
+  // A stop (ExchangeStop.h) ends the attempts as a display that never answered would.
+  for (int attempt = 0; attempt < kFindDeviceAttempts && !found && !ExchangeStopRequested();
+       ++attempt) {
     found = QueryDeviceModel(message, model, pace);
-    CurrentClock().SleepMs(kFindDevicePauseMs);
+    SleepUnlessStopped(kFindDevicePauseMs);
   }
   if (!keep_open) CloseLinkPort();
   return found;

@@ -8,6 +8,7 @@
 #include "catalogue/FlashSpace.h"
 #include "protocol/CRC16.h"
 #include "protocol/DeviceHandshake.h"
+#include "protocol/ExchangeStop.h"
 #include "protocol/ReceivePath.h"
 #include "protocol/TransferFrames.h"
 #include "protocol/untLCD.h"
@@ -22,8 +23,6 @@ namespace vistrel {
 
 namespace {
 
-constexpr int kSwitchPauseMs = 500;
-constexpr int kPortRatePauseMs = 100;
 constexpr int kAnnouncePauseMs = 100;
 constexpr int kStartPauseMs = 100;
 constexpr int kEndPauseMs = 100;
@@ -36,6 +35,8 @@ ByteString CountText(int count, int total) {
 }
 
 void Pause(int ms) { CurrentClock().SleepMs(ms); }
+// A pause that a stop cuts short (a pause before a step the stop would not take anyway).
+void StoppablePause(int ms) { SleepUnlessStopped(ms); }
 
 }  // namespace
 
@@ -77,27 +78,52 @@ void DownloadJob::EndProgress() {
 }
 
 // The opening steps every job shares: prove the display, hold LinkPort, find the display and move
-// the link to 115200 baud. False (with the message shown) when the job cannot start.
+// the link to 115200 baud. False (with the message shown) when the job cannot start; a stop asked
+// for meanwhile shows its reason instead, once the port is let go.
 bool DownloadJob::OpenJobLink() {
   WideText message;
-  if (!DeviceHandshake(message, Pace())) {
-    ShowMessageBox(message, kBoxIconError);
+  if (!DeviceHandshake(message, Pace()) || StopAsked()) {
+    ShowMessageBox(StopAsked() ? TakeStop() : message, kBoxIconError);
     return false;
   }
   if (LinkPort == 0 && OpenLinkPort(CurrentPortName, CurrentBaudRate, message) != kPortOpened) {
     ShowMessageBox(message, kBoxIconError);
     return false;
   }
+  link_rate_.Opened(CurrentBaudRate);
   ByteString model;
-  if (!FindDevice(true, message, model, Pace())) {
+  if (!FindDevice(true, message, model, Pace()) || StopAsked()) {
     CloseLinkPort();  // no job holds the port, so it is not left locked
-    ShowMessageBox(u"Not found the devies!" + message, kBoxIconError);
+    ShowMessageBox(StopAsked() ? TakeStop() : u"Not found the devies!" + message, kBoxIconError);
     return false;
   }
-  SwitchLinkBaudRate(kTransferBaudRate, message);
-  Pause(kSwitchPauseMs);
-  CommSetBaudRate(LinkPort, kTransferBaudRate);
-  Pause(kPortRatePauseMs);
+  link_rate_.SwitchTo(kTransferBaudRate);
+  return true;
+}
+
+void DownloadJob::RequestStop(const WideText& reason) {
+  {
+    std::lock_guard lock(stop_mutex_);
+    stop_reason_ = reason;
+  }
+  stop_.Request();
+}
+
+bool DownloadJob::StopAsked() const { return stop_.Requested(); }
+
+// The stop is taken: the job ends by it, and the next job starts without it.
+WideText DownloadJob::TakeStop() {
+  ended_by_stop_ = true;
+  stop_.Clear();
+  std::lock_guard lock(stop_mutex_);
+  return stop_reason_;
+}
+
+// A stop asked for while a job runs its steps: the job ends through its failure exit at once.
+bool DownloadJob::StopTaken() {
+  if (!StopAsked() || !state_.Active) return false;
+  host_.DisarmWatchdog();
+  FailureExit(TakeStop());
   return true;
 }
 
@@ -118,7 +144,9 @@ bool DownloadJob::TakePickedFile(int position, const std::string& path) {
 }
 
 void DownloadJob::btn_CharacterSetDownSingleClick(int item_index, const std::string& picked_file) {
+  const ScopedExchangeStop stop(stop_);
   if (item_index < 0 || item_index >= kFlashFileCount) return;  // no row selected
+  ended_by_stop_ = false;
   const int position = item_index + 1;
   if (!TakePickedFile(position, picked_file)) return;
   if (!OpenJobLink()) return;
@@ -135,6 +163,8 @@ void DownloadJob::btn_CharacterSetDownSingleClick(int item_index, const std::str
 }
 
 void DownloadJob::btn_CharacterSetDownAllClick() {
+  const ScopedExchangeStop stop(stop_);
+  ended_by_stop_ = false;
   if (!OpenJobLink()) return;
   state_.CharSetAll = true;
   BeginProgress("", 100, 1);
@@ -187,6 +217,7 @@ uint64_t DownloadJob::QueuedBytes() const {
 }
 
 bool DownloadJob::NextDownload() {
+  const ScopedExchangeStop stop(stop_);
   for (;;) {
     const int p = state_.JobPosition;
     // Past the end mark there is no queue left (a stray completion frame after a job's end).
@@ -195,6 +226,8 @@ bool DownloadJob::NextDownload() {
       state_.JobPosition = p + 1;
       continue;
     }
+    // Once the last file has been confirmed the job ends by itself, stop or not.
+    if (p != kQueueEndPosition && StopTaken()) return true;
     if (p != kFirmwarePosition) {
       WideText ignored;
       ByteString model;
@@ -204,6 +237,7 @@ bool DownloadJob::NextDownload() {
       EndJob();
       return true;
     }
+    if (StopTaken()) return true;
     const TFlashFiles& row = FlashFileAt(p);
     if (!IsAcceptedByDisplay(row)) {
       host_.ShowLogOnRichEdit(Wide(row.DisplayName) + u" [" + u"Failed" + u"]:not suport", true);
@@ -225,12 +259,13 @@ bool DownloadJob::NextDownload() {
     state_.DownAddr = FlashAddressDigits(row);
     state_.TransferCrcBytes = Crc16Bytes(Crc16Of(state_.TransferData));
     state_.DownLenHex = IntToHexText(static_cast<uint32_t>(state_.TransferData.size()), 8);
-    Pause(kAnnouncePauseMs);
+    StoppablePause(kAnnouncePauseMs);
+    if (StopTaken()) return true;
     state_.sReadBuff.clear();  // frames of the file before are not this file's answers
     WideText message;
     const bool announced =
         p == kFirmwarePosition ? AnnounceFirmware(message) : AnnounceFile(row.DisplayName, message);
-    if (!announced) FailureExit(message);
+    if (!announced && !StopTaken()) FailureExit(message);
     return true;
   }
 }
@@ -263,7 +298,7 @@ bool DownloadJob::AnnounceFile(std::string_view display_name, WideText& message)
   ++state_.DownCount;
   host_.ShowStatus("Download " + ByteString(display_name),
                    CountText(state_.DownCount, state_.DownTotal));
-  Pause(kStartPauseMs);
+  StoppablePause(kStartPauseMs);
   WideText write_message;
   WriteFrame(LinkPort, CmdStartDownload, write_message);
   host_.ArmWatchdog(options_.watchdog_interval_ms);
@@ -272,12 +307,16 @@ bool DownloadJob::AnnounceFile(std::string_view display_name, WideText& message)
 
 void DownloadJob::StopJob(const WideText& reason) {
   if (!state_.Active) return;
+  stop_.Clear();  // this is the stop
+  ended_by_stop_ = true;
   host_.DisarmWatchdog();
   FailureExit(reason);
 }
 
 void DownloadJob::StopJobQuietly(const WideText& reason) {
   if (!state_.Active) return;
+  stop_.Clear();
+  ended_by_stop_ = true;
   host_.DisarmWatchdog();
   FailureExit(reason, false);
 }
@@ -308,6 +347,7 @@ void DownloadJob::FailureExit(const WideText& message, bool show_box) {
 }
 
 void DownloadJob::EndJob() {
+  stop_.Clear();  // a stop that came after the last file was confirmed changes nothing
   NotifyEnd();
   ReleaseLink(kEndPauseMs);
   host_.StopSecondsTicker();
@@ -326,9 +366,7 @@ void DownloadJob::ReleaseLink(int pause_ms) {
   threads_.KillReceiveThread();
   state_.FileInTransfer = false;
   state_.sReadBuff.clear();
-  WideText ignored;
-  SwitchLinkBaudRate(CurrentBaudRate, ignored);  // the display's own bounded write, no answer
-  Pause(pause_ms);
+  link_rate_.BackToOperatorRate(pause_ms);
   CloseLinkPort();
 }
 
@@ -336,6 +374,7 @@ void DownloadJob::ReleaseLink(int pause_ms) {
 // waiting there (the tool itself was stopped or the computer slept, and the receive thread has not
 // posted them yet) are the display speaking, not silence.
 void DownloadJob::timOutTimer() {
+  const ScopedExchangeStop stop(stop_);
   if (DisplaySpokeMeanwhile()) return;
   const bool mid_file = state_.FileInTransfer;
   NotifyEnd();

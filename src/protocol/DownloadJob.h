@@ -21,12 +21,15 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "catalogue/FlashCatalogue.h"
 #include "protocol/AnswerPace.h"
+#include "protocol/ExchangeStop.h"
 #include "protocol/JobHost.h"
+#include "protocol/LinkRate.h"
 #include "protocol/TimeLeft.h"
 #include "protocol/TransferWatch.h"
 #include "protocol/TransmitThread.h"
@@ -37,7 +40,6 @@ namespace vistrel {
 
 // One flag per catalogue position and the queue's end, indexed by position (index 0 unused).
 inline constexpr int kDownListSize = kQueueEndPosition + 1;
-inline constexpr int kTransferBaudRate = 115200;
 inline constexpr int kWatchdogIntervalMs = 10000;
 
 // A built-in font by the row's DisplayName; nullptr when the row has none.
@@ -101,6 +103,14 @@ class DownloadJob {
   // Ends a running job like StopJob but shows no box: the reason becomes an error line of the log
   // and a line of the trace. For a stop the operator asked for (Exit during a download).
   void StopJobQuietly(const WideText& reason);
+  // Thread-safe: asks the job to stop (an interruption of the command-line tool). The waits of the
+  // step the job is in end within kStopSliceMs (ExchangeStop.h) and the job ends through its
+  // failure exit with `reason` as the failure's message; a job that is only waiting for the
+  // display's frames is stopped by StopJob, which the caller queues to the host's thread as well.
+  // A stop that comes once the last file has been confirmed changes nothing.
+  void RequestStop(const WideText& reason);
+  // True when the last job ended by a stop (RequestStop, StopJob, StopJobQuietly).
+  bool EndedByStop() const { return ended_by_stop_; }
   // Called at every end of a job (its end, a failure, the watchdog, a stop) before the job shows
   // its box; the window closes a question that the end has answered. Empty: nobody listens.
   void SetEndListener(std::function<void()> listener) { end_listener_ = std::move(listener); }
@@ -130,6 +140,9 @@ class DownloadJob {
   }
   bool TakePickedFile(int position, const std::string& path);
   bool OpenJobLink();
+  bool StopAsked() const;
+  WideText TakeStop();
+  bool StopTaken();
   void StartJob(int first_position);
   ByteString LoadContent(int position) const;
   uint64_t QueuedBytes() const;
@@ -158,6 +171,11 @@ class DownloadJob {
   ReceiveThreads threads_;
   TransferWatch watch_;  // the blocks sent of the file in transfer
   TimeLeftEstimate time_left_;
+  LinkRate link_rate_;   // the rate the held line is at
+  ExchangeStop stop_;
+  std::mutex stop_mutex_;
+  WideText stop_reason_;
+  bool ended_by_stop_ = false;
   // The display's frames acted on (requests answered, completions taken), for the watchdog.
   uint64_t frames_taken_ = 0;
   // The CRCs the display reported at the last files' ends (a late repeat carries one of them).

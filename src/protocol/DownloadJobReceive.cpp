@@ -8,6 +8,7 @@
 #include "catalogue/FlashCatalogue.h"
 #include "protocol/CRC16.h"
 #include "protocol/DownloadJob.h"
+#include "protocol/ExchangeStop.h"
 #include "protocol/FrameTrace.h"
 #include "protocol/ReceivePath.h"
 #include "protocol/TransferFrames.h"
@@ -46,6 +47,7 @@ std::string SecondsText(int ms) {
 }  // namespace
 
 void DownloadJob::OnCommNotify() {
+  const ScopedExchangeStop stop(stop_);
   SignalOnExit done(read_done_);
   // CommRead asks for the bytes waiting and reads at most one read buffer's worth; what stays
   // queued makes the thread's next wait end at once. A closed port reads nothing.
@@ -150,11 +152,10 @@ void DownloadJob::CompleteFile(const ByteString& S) {
 void DownloadJob::GiveUpFile(RequestVerdict verdict, uint32_t block) {
   host_.DisarmWatchdog();
   const WideText name = Utf8ToWide(std::string(FlashFileAt(state_.JobPosition).DisplayName));
-  const std::string why =
-      verdict == RequestVerdict::kNoHeadway
-          ? "no new block in " + SecondsText(options_.watchdog_interval_ms)
-          : std::to_string(watch_.FramesSent()) + " frames sent for " +
-                std::to_string(watch_.BlockCount()) + " blocks";
+  const std::string why = verdict == RequestVerdict::kNoHeadway
+                              ? "no new block in " + SecondsText(options_.watchdog_interval_ms)
+                              : std::to_string(watch_.FramesSent()) + " frames sent for " +
+                                    std::to_string(watch_.BlockCount()) + " blocks";
   const WideText reason =
       Utf8ToWide("the display keeps asking for block " + std::to_string(block) + " (" + why + ")");
   host_.ShowLogOnRichEdit(name + u" [" + u"Failed" + u"]:" + reason, true);

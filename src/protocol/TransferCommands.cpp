@@ -2,6 +2,7 @@
 // switch, the download service set-up and its echo, and the firmware loader's wake-up.
 
 #include "protocol/AnswerRead.h"
+#include "protocol/ExchangeStop.h"
 #include "protocol/FrameTrace.h"
 #include "protocol/TransferFrames.h"
 #include "protocol/untLCD.h"
@@ -83,9 +84,10 @@ bool WakeFirmwareLoader(WideText& message) {
       // at another baud rate) must still end at the time-out.
       answer.erase(0, 1);
     } else {
-      clock.SleepMs(kPollPauseMs);
+      SleepUnlessStopped(kPollPauseMs);
     }
-    if (TimeoutPassed(start, DayFraction::LoaderWakeUp)) {
+    // A stop (ExchangeStop.h) ends the wait as a loader that never answered would.
+    if (TimeoutPassed(start, DayFraction::LoaderWakeUp) || ExchangeStopRequested()) {
       message = u"Upgrade Failed: Time out 1!";
       return false;
     }

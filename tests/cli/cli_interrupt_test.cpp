@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "VirtualDisplayFixture.h"
@@ -89,6 +90,57 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"FontsTerminated", {"download-fonts"}, SIGTERM, 143}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
+// A signal while the tool waits for an answer that does not come: during the handshake at the
+// operator's rate, the model query before the file at the transfer rate, the firmware loader's
+// wake-up. The wait ends at once (those waits take up to 10 s of their own), the display is
+// given back the operator's rate and the port let go. The bound of 5 s is far below the waits
+// the signal cuts short; the stop itself takes well under a second.
+struct WaitCase {
+  std::string name;
+  std::vector<std::string> command;  // "@picture" stands for the test's picture file
+  bool silent_at_start;              // the display answers nothing from the start
+};
+
+class CliSignalInAWaitTest : public CliInterruptTest,
+                             public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(CliSignalInAWaitTest, EndsTheWaitAndGivesTheDisplayBack) {
+  std::vector<std::string> command = GetParam().command;
+  std::replace(command.begin(), command.end(), std::string("@picture"), picture_.string());
+  vdisplay::Faults silent;
+  silent.silent = true;
+  if (GetParam().silent_at_start) display_->SetFaults(silent);
+  CliProcess cli(WithPort(command));
+  ASSERT_TRUE(cli.Started());
+  if (GetParam().silent_at_start) {
+    ASSERT_TRUE(display_->WaitFor([](const DisplayState& s) { return s.handshakes >= 1; }, 10s));
+  } else {
+    // The display falls silent once it has switched to the transfer rate.
+    ASSERT_TRUE(
+        display_->WaitFor([](const DisplayState& s) { return s.baud_rate == 115200; }, 10s));
+    display_->SetFaults(silent);
+  }
+  std::this_thread::sleep_for(700ms);  // well inside the wait
+  cli.Signal(SIGTERM);
+
+  EXPECT_EQ(cli.Wait(5000ms), 143) << cli.Err();
+  EXPECT_EQ(cli.Killer(), 0);
+  EXPECT_THAT(cli.Err(), ::testing::HasSubstr("interrupted"));
+  display_->SetFaults({});
+  ExpectDisplayGivenBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliSignalInAWaitTest,
+    ::testing::Values(
+        WaitCase{"Handshake", {"download", "Picture_1", "@picture"}, true},
+        WaitCase{"ModelQueryAtTheTransferRate", {"download", "Picture_1", "@picture"}, false},
+        WaitCase{"ModelQueryAtTheTransferRateFast",
+                 {"--fast", "download", "Picture_1", "@picture"},
+                 false},
+        WaitCase{"LoaderWakeUp", {"download", "firmware", "@picture"}, false}),
+    [](const ::testing::TestParamInfo<WaitCase>& info) { return info.param.name; });
+
 // A signal right after the display has confirmed the file: the tool has taken the completion (it
 // asks for the model before the queue's next step), so the job ends by itself before the stop is
 // taken up. Its own result stands, and standard error says the interruption came too late to act.
@@ -110,7 +162,7 @@ TEST_P(CliLateSignalTest, AJobThatHadEndedKeepsItsOwnResult) {
   cli.Signal(GetParam());
 
   EXPECT_EQ(cli.Wait(20000ms), 0) << cli.Err();
-  EXPECT_EQ(cli.ReadLine(2000ms), "Done! [Succeed 1 / Failed 0]\n");
+  EXPECT_THAT(cli.ReadLine(2000ms), ::testing::StartsWith("Done! [Succeed 1 / Failed 0]\n"));
   EXPECT_EQ(cli.Err(),
             "vistrel-cli: the interruption came after the download had ended; its result "
             "stands\n");

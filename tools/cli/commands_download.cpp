@@ -248,18 +248,16 @@ JobOutcome RunJob(JobMode mode, Start start) {
   DownloadJob job(host, std::move(options));
   host.Attach(&job);
   if (InterruptionSignal() != 0) return JobOutcome{};
-  // The job's steps run on this thread: the stop is queued to its loop, and acts only on a job
-  // that has not ended by itself meanwhile.
-  bool stopped = false;
-  const OnInterruption stop([&host, &job, &stopped] {
-    host.EventLoop().Post([&job, &stopped] {
-      if (job.Active()) stopped = true;
-      job.StopJob(StopReason());
-    });
+  // The job's steps run on this thread. The stop cuts short the step the job is in (its waits
+  // look at it, ExchangeStop.h), and is queued to the loop for a job that waits for the display's
+  // frames; either acts only on a job that has not ended by itself meanwhile.
+  const OnInterruption stop([&host, &job] {
+    job.RequestStop(StopReason());
+    host.EventLoop().Post([&job] { job.StopJob(StopReason()); });
   });
   start(job);
   outcome.ended = host.EventLoop().RunUntil([&job] { return !job.Active(); }, kLongestJobMs);
-  if (outcome.ended && !stopped) DownloadEndedBeforeInterruption();
+  if (outcome.ended && !job.EndedByStop()) DownloadEndedBeforeInterruption();
   host.ClearLine();
   outcome.succeeded = job.State().Statistics_S;
   outcome.failed = job.State().Statistics_F;
