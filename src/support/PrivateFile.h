@@ -27,6 +27,12 @@ class PrivateFile {
   bool Create(const std::string& utf8_path, std::string& reason);
   // Writes every byte; false with the reason. After a failure the file takes nothing more.
   bool Write(std::string_view bytes, std::string& reason);
+  // Writes what the file takes now, without waiting for a reader (a FIFO whose reader has stopped
+  // takes nothing); `written` gets the bytes taken. False with the reason when the write fails.
+  // From the first call on, the file's writes never wait.
+  bool WriteSome(std::string_view bytes, size_t& written, std::string& reason);
+  // Waits at most timeout_ms until the file takes bytes again; false when it did not.
+  bool WaitWritable(int timeout_ms);
   // Flushes the bytes to the disk and closes the file; false with the reason when either fails
   // (or a write failed before).
   bool Close(std::string& reason);
@@ -36,6 +42,7 @@ class PrivateFile {
   static constexpr intptr_t kNone = -1;
   intptr_t handle_ = kNone;
   std::string failure_;  // the first write's failure
+  bool nonblocking_ = false;
 };
 
 }  // namespace vistrel

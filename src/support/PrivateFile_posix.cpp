@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +92,37 @@ bool PrivateFile::Write(std::string_view bytes, std::string& reason) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+bool PrivateFile::WriteSome(std::string_view bytes, size_t& written, std::string& reason) {
+  written = 0;
+  if (!failure_.empty() || !is_open()) {
+    reason = failure_.empty() ? std::strerror(EBADF) : failure_;
+    return false;
+  }
+  // A trace must never hold up the program: a reader that stops takes nothing, and the bytes wait
+  // with the caller (a regular file takes everything, as before).
+  if (!nonblocking_) {
+    ::fcntl(Fd(handle_), F_SETFL, ::fcntl(Fd(handle_), F_GETFL) | O_NONBLOCK);
+    nonblocking_ = true;
+  }
+  ssize_t n;
+  do {
+    n = ::write(Fd(handle_), bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+  if (n < 0) {
+    failure_ = reason = std::strerror(errno);
+    return false;
+  }
+  written = static_cast<size_t>(n);
+  return true;
+}
+
+bool PrivateFile::WaitWritable(int timeout_ms) {
+  if (!is_open()) return false;
+  pollfd entry{Fd(handle_), POLLOUT, 0};
+  return ::poll(&entry, 1, timeout_ms) > 0 && (entry.revents & POLLOUT) != 0;
 }
 
 bool PrivateFile::Close(std::string& reason) {

@@ -74,6 +74,16 @@ bool PrivateFile::Write(std::string_view bytes, std::string& reason) {
   return true;
 }
 
+// A file on Windows is a regular file (no FIFO is made at a path): it takes every byte.
+bool PrivateFile::WriteSome(std::string_view bytes, size_t& written, std::string& reason) {
+  written = 0;
+  if (!Write(bytes, reason)) return false;
+  written = bytes.size();
+  return true;
+}
+
+bool PrivateFile::WaitWritable(int /*timeout_ms*/) { return is_open(); }
+
 bool PrivateFile::Close(std::string& reason) {
   if (!is_open()) {
     reason = failure_.empty() ? WindowsErrorText(ERROR_INVALID_HANDLE) : failure_;

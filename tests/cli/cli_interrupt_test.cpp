@@ -2,9 +2,12 @@
 // closed standard output stop a running download cleanly, so the display is given back the
 // operator's rate and the port is free for the next command; a one-shot exchange ends first.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -186,6 +189,62 @@ TEST_F(CliInterruptTest, AClosedOutputStopsTheFontDownloadInsteadOfKillingIt) {
   EXPECT_THAT(cli.Err(), ::testing::HasSubstr("download stopped\n"));
   EXPECT_THAT(cli.Err(),
               ::testing::EndsWith("vistrel-cli: cannot write to standard output: Broken pipe\n"));
+  ExpectDisplayGivenBack();
+}
+
+// A trace to a FIFO whose reader stops reading: the trace drops lines instead of holding the job
+// up. The download completes; the trace says how many lines it dropped once the reader takes
+// bytes again, and standard error says so too (exit 1: the trace asked for is not all there).
+TEST_F(CliInterruptTest, AStalledTraceReaderNeverHoldsTheDownloadUp) {
+  const std::string fifo = picture_.string() + ".fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  // Enough blocks to fill the pipe and the trace's buffer of 1 MiB (some 2 KiB of trace a block).
+  const std::string big = picture_.string() + ".big";
+  std::ofstream(big, std::ios::binary) << std::string(700 * 256, 'b');
+  std::string taken;
+  std::thread read_later([&] {
+    // The reader stops until the display has taken 650 blocks, then reads to the end.
+    display_->WaitFor([](const DisplayState& s) { return BlockFramesTaken(s) >= 650; }, 120s);
+    fcntl(reader, F_SETFL, 0);
+    char buffer[65536];
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) taken.append(buffer, n);
+  });
+  const CliRun run = RunCli(WithPort({"--fast", "--trace", fifo, "download", "Picture_1", big}));
+  read_later.join();
+  close(reader);
+  std::filesystem::remove(fifo);
+  std::filesystem::remove(big);
+
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_THAT(run.out, ::testing::StartsWith("Done! [Succeed 1 / Failed 0]\n"));
+  EXPECT_THAT(run.err, ::testing::MatchesRegex("vistrel-cli: cannot write the trace file .*: "
+                                               "[0-9]+ lines were dropped, its reader did not "
+                                               "keep up\n"));
+  EXPECT_THAT(taken, ::testing::ContainsRegex(
+                         "  #  [0-9]+ trace lines dropped: the trace's reader did not keep up\n"));
+  EXPECT_EQ(display_->State().downloads_completed, 1);
+}
+
+// The same stalled reader, and SIGTERM in the middle of the download: the job is not stuck in a
+// write, so it stops through its failure exit at once.
+TEST_F(CliInterruptTest, ASignalEndsADownloadWhoseTraceReaderHasStopped) {
+  const std::string fifo = picture_.string() + ".fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  CliProcess cli(WithPort({"--trace", fifo, "download", "Picture_1", picture_.string()}));
+  ASSERT_TRUE(cli.Started());
+  // Some 2 KiB of trace a block: the pipe is long full after 100 blocks.
+  ASSERT_TRUE(
+      display_->WaitFor([](const DisplayState& s) { return BlockFramesTaken(s) >= 100; }, 60s));
+  cli.Signal(SIGTERM);
+
+  EXPECT_EQ(cli.Wait(5000ms), 143) << cli.Err();
+  EXPECT_THAT(cli.Err(), ::testing::HasSubstr("interrupted"));
+  close(reader);
+  std::filesystem::remove(fifo);
   ExpectDisplayGivenBack();
 }
 
