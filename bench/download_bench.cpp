@@ -50,7 +50,7 @@ class BenchHost final : public LoopJobHost {
   void ShowStatus(const ByteString&, const ByteString&) override {}
   void ShowElapsed(const ByteString&) override {}
   void ShowLogOnRichEdit(const WideText&, bool) override {}
-  void ShowNotice(const WideText&) override {}
+  void ShowNotice(const WideText&, bool) override {}
   void FileEnded(const FileReport&) override {}
   int AskQuestion(const WideText&, const WideText&, unsigned) override { return kAnswerNo; }
   void DisableControls() override {}

@@ -76,7 +76,7 @@ bool DeviceHandshake(WideText& message, AnswerPace pace) {
 
   ByteString answer;
   if (!AwaitAnswer(answer, pace)) {
-    message = u"Check failed : Time out !";
+    message = kHandshakeTimeOut;
     return false;
   }
   TraceReceived(answer);

@@ -8,6 +8,9 @@
 
 namespace vistrel {
 
+// The failure of a display that did not answer in time.
+inline constexpr char16_t kHandshakeTimeOut[] = u"Check failed : Time out !";
+
 // True and "OK" when the display answered correctly; otherwise false and the reason.
 // pace: how the answer is waited for (AnswerPace.h); the download jobs' fast mode waits on it.
 bool DeviceHandshake(WideText& message, AnswerPace pace = AnswerPace::kFixedPauses);

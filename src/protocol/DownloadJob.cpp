@@ -10,6 +10,7 @@
 #include "protocol/DeviceHandshake.h"
 #include "protocol/ExchangeStop.h"
 #include "protocol/ReceivePath.h"
+#include "protocol/StrandedDisplay.h"
 #include "protocol/TransferFrames.h"
 #include "protocol/untLCD.h"
 #include "serial/PortHandles.h"
@@ -70,6 +71,9 @@ void DownloadJob::BeginProgress(const ByteString& status, int maximum, int mode)
   state_.Fwait = 0;
   host_.BeginProgress(status, maximum, mode);
   host_.StartSecondsTicker();
+  // A display the handshake found at the transfer rate and brought back: the job's first line.
+  if (!brought_back_.empty()) host_.ShowNotice(brought_back_, false);
+  brought_back_.clear();
 }
 
 void DownloadJob::EndProgress() {
@@ -82,7 +86,7 @@ void DownloadJob::EndProgress() {
 // for meanwhile shows its reason instead, once the port is let go.
 bool DownloadJob::OpenJobLink() {
   WideText message;
-  if (!DeviceHandshake(message, Pace()) || StopAsked()) {
+  if (!HandshakeBringingBack(message, brought_back_, Pace()) || StopAsked()) {
     ShowMessageBox(StopAsked() ? TakeStop() : message, kBoxIconError);
     return false;
   }

@@ -13,6 +13,10 @@
 // failure exit (TransferWatch.h). Whenever a file ends unconfirmed, one more line after the
 // failure's own texts says what its flash row now holds.
 //
+// A display the opening handshake finds silent at the operator's rate is looked for at the
+// transfer rate, where a download that did not end leaves it, and brought back
+// (StrandedDisplay.h); the job's log and notice say so.
+//
 // Everything here runs on the host's thread (JobHost.h); the Download File page's methods of the
 // same names are thin calls into this class. No Qt here.
 
@@ -176,6 +180,7 @@ class DownloadJob {
   std::mutex stop_mutex_;
   WideText stop_reason_;
   bool ended_by_stop_ = false;
+  WideText brought_back_;  // a display the handshake brought back to the operator's rate
   // The display's frames acted on (requests answered, completions taken), for the watchdog.
   uint64_t frames_taken_ = 0;
   // The CRCs the display reported at the last files' ends (a late repeat carries one of them).

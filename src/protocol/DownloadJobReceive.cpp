@@ -198,7 +198,7 @@ void DownloadJob::SayWhatTheFlashHolds(bool all_blocks_sent) {
   }
   const WideText text = Utf8ToWide(line);
   host_.ShowLogOnRichEdit(text, true);
-  host_.ShowNotice(text);
+  host_.ShowNotice(text, true);
 }
 
 }  // namespace vistrel

@@ -43,10 +43,12 @@ class JobHost {
   virtual void ShowTimeLeft(std::optional<int64_t> seconds) { (void)seconds; }
   // One line at the end of the log pane; an error line in red.
   virtual void ShowLogOnRichEdit(const WideText& text, bool error) = 0;
-  // A line in the status bar that stays after the job's end, until the next job begins: what a
-  // failed file left in the display's flash, a display brought back to the operator's rate. The
-  // job has put the same line into the log.
-  virtual void ShowNotice(const WideText& text) = 0;
+  // A line that says what became of the display, shown where it stays after the job's end (the
+  // window's status bar until the next job begins; the command-line tool's standard error): what
+  // a failed file left in the flash, a display brought back to the operator's rate. `logged`: the
+  // job has put the line into the log already; otherwise the host puts it there too (the window)
+  // or prints it (the command-line tool).
+  virtual void ShowNotice(const WideText& text, bool logged) = 0;
   // Each file that ended, confirmed or not (the command-line tool's result line and JSON).
   virtual void FileEnded(const FileReport& report) = 0;
   // A box owned by the window with its own caption (the Format question); returns kAnswerYes,

@@ -31,7 +31,10 @@ void QtJobHost::ShowLogOnRichEdit(const WideText& text, bool error) {
   page_.ShowLogOnRichEdit(text, error);
 }
 
-void QtJobHost::ShowNotice(const WideText& text) { window_.ShowJobNotice(text); }
+void QtJobHost::ShowNotice(const WideText& text, bool logged) {
+  if (!logged) page_.ShowLogOnRichEdit(text, false);
+  window_.ShowJobNotice(text);
+}
 
 int QtJobHost::AskQuestion(const WideText& text, const WideText& caption, unsigned flags) {
   return AskMessageBox(text, caption, flags);

@@ -44,7 +44,7 @@ class QtJobHost final : public JobHost {
   void ShowElapsed(const ByteString& text) override;
   void ShowTimeLeft(std::optional<int64_t> seconds) override;
   void ShowLogOnRichEdit(const WideText& text, bool error) override;
-  void ShowNotice(const WideText& text) override;
+  void ShowNotice(const WideText& text, bool logged) override;
   void FileEnded(const FileReport& /*report*/) override {}  // the log lines tell the operator
   int AskQuestion(const WideText& text, const WideText& caption, unsigned flags) override;
 

@@ -214,6 +214,11 @@ void TfrmVistrelMain::btn_RestartDisplayClick() {
   if (!RestartDisplay(message)) ShowMessageBox(message, kBoxIconError);
 }
 
+void TfrmVistrelMain::ShowDisplayNotice(const WideText& text) {
+  ShowLogOnRichEdit(text, false);
+  StatusBar1->showMessage(ToQ(text), kNoticeShownMs);
+}
+
 void TfrmVistrelMain::actBtnDisableExecute() { SetJobControlsEnabled(false); }
 
 void TfrmVistrelMain::actBtnEnableExecute() { SetJobControlsEnabled(true); }

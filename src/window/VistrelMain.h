@@ -63,6 +63,9 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   void ShowStatus(const ByteString& first, const ByteString& second) override;
   void ShowElapsed(const ByteString& text) override;
   void ShowTimeLeft(std::optional<int64_t> seconds) override;
+  // What became of the display outside a job (one brought back to the operator's rate): a line in
+  // the log and, for a while, in the status bar.
+  void ShowDisplayNotice(const WideText& text);
   // A job's lasting line in the status bar (what a failed file left in the flash); the next job's
   // BeginProgress takes it away.
   void ShowJobNotice(const WideText& text) override;

@@ -789,6 +789,37 @@ TEST_F(DownloadJobTest, WatchdogWaitsTenSecondsOfSilence) {
   EXPECT_LT(silence, 12000ms);
 }
 
+// A display that a download left at 115200 baud (its tool killed mid-file): the next download's
+// handshake meets silence at the operator's rate, looks once at 115200, brings the display back
+// and goes on, with one line saying so, in both modes.
+class StrandedDisplayTest : public DownloadJobFixture,
+                            public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StrandedDisplayTest, TheNextDownloadBringsItBackAndGoesOn) {
+  ExpectUndecodedBytes();  // the first handshake reaches the display at the wrong rate
+  vdisplay::Faults stranded;
+  stranded.start_baud_rate = kTransferBaudRate;
+  StartDisplay(stranded);
+  ASSERT_EQ(display_->State().baud_rate, kTransferBaudRate);
+  MakeJob({nullptr, kWatchdogIntervalMs, GetParam()});
+  job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, MakeFile(600, 3));
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+
+  const std::string note =
+      "The display VT-C220A1 answered at 115200 baud, where a download that did not end leaves "
+      "it; it is back at 9600 baud";
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 1 / Failed 0]");
+  EXPECT_EQ(host_.log, (std::vector<LogLine>{{note, false}, {"CP850 [Succeed]", false}}));
+  EXPECT_EQ(host_.notices, std::vector<std::string>{note});
+  EXPECT_TRUE(Stored(AddressOf(kPositionCP850)) == FileContent(600, 3));
+  EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadJob, StrandedDisplayTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "FastMode" : "DefaultMode";
+                         });
+
 TEST_F(DownloadJobTest, FormatAsksWithNoAsTheDefaultAndFormatsOnlyOnYes) {
   StartDisplay();
   MakeJob();
@@ -812,7 +843,10 @@ TEST_F(DownloadJobTest, FormatAsksWithNoAsTheDefaultAndFormatsOnlyOnYes) {
   EXPECT_EQ(LinkPort, 0);
 }
 
+// A display that answers at neither rate: the handshake's own failure, as before (the look at
+// 115200 baud reaches it as a few stray bytes).
 TEST_F(DownloadJobTest, NoDisplayNoJob) {
+  ExpectUndecodedBytes();
   StartDisplay();
   display_->SetFaults([] {
     vdisplay::Faults f;
@@ -823,10 +857,13 @@ TEST_F(DownloadJobTest, NoDisplayNoJob) {
   job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, MakeFile(300, 1));
   EXPECT_FALSE(job_->Active());
   ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Check failed : Time out !");
   EXPECT_EQ(boxes_.boxes[0].flags, static_cast<unsigned>(kBoxIconError));
   EXPECT_EQ(host_.begin_progress, 0);
   EXPECT_TRUE(host_.controls_enabled);
+  EXPECT_TRUE(host_.notices.empty());
   EXPECT_EQ(LinkPort, 0);
+  EXPECT_EQ(display_->State().baud_rate, kOperatorBaud);
 }
 
 }  // namespace

@@ -41,7 +41,10 @@ class JobTestHost final : public LoopJobHost {
   void ShowStatus(const ByteString& first, const ByteString& second) override;
   void ShowElapsed(const ByteString& text) override { elapsed = text; }
   void ShowLogOnRichEdit(const WideText& text, bool error) override;
-  void ShowNotice(const WideText& text) override { notices.push_back(WideToUtf8(text)); }
+  void ShowNotice(const WideText& text, bool logged) override {
+    notices.push_back(WideToUtf8(text));
+    if (!logged) log.push_back({WideToUtf8(text), false});
+  }
   void FileEnded(const FileReport& report) override { files.push_back(report); }
   int AskQuestion(const WideText& text, const WideText& caption, unsigned flags) override;
   void DisableControls() override { controls_enabled = false; }

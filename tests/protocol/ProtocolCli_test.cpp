@@ -79,6 +79,49 @@ TEST_F(ProtocolCliTest, HandshakeExitsZeroOnSuccessAndOneOnAWrongKey) {
   EXPECT_EQ(failed.err, "Check failed !\n");
 }
 
+// A display that a download left at 115200 baud: each command that meets its silence at the
+// operator's rate looks once at 115200, brings it back and goes on, with one line saying so on
+// standard error; `recover` does only that and says it on standard output.
+struct StrandedCase {
+  std::vector<std::string> command;
+  std::string out;
+  std::string err;
+};
+
+TEST_F(ProtocolCliTest, ADisplayLeftAtTheTransferRateIsBroughtBack) {
+  const std::string note =
+      "The display VT-C220A1 answered at 115200 baud, where a download that did not end leaves "
+      "it; it is back at 9600 baud";
+  for (const StrandedCase& c :
+       {StrandedCase{{"handshake"}, "", "vistrel-cli: " + note + "\n"},
+        StrandedCase{{"model"}, "VT-C220A1\n", "vistrel-cli: " + note + "\n"},
+        StrandedCase{{"set-brightness", "2"}, "", "vistrel-cli: " + note + "\n"},
+        StrandedCase{{"recover"}, note + "\n", ""}}) {
+    Faults stranded;
+    stranded.start_baud_rate = 115200;
+    Start(stranded);
+    display_->ExpectUndecodedBytes();  // what went out at 9600 reached it at the wrong rate
+    const CliRun run = Run(c.command);
+    EXPECT_EQ(run.exit_code, 0) << c.command[0] << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.command[0];
+    EXPECT_EQ(run.err, c.err) << c.command[0];
+    EXPECT_EQ((*display_)->State().baud_rate, 9600) << c.command[0];
+  }
+  // A display at the operator's rate already, and one that answers nowhere.
+  Start();
+  const CliRun here = Run({"recover"});
+  EXPECT_EQ(here.exit_code, 0) << here.err;
+  EXPECT_EQ(here.out,
+            "The display VT-C220A1 answers at 9600 baud; there is nothing to bring back\n");
+  Faults silent;
+  silent.silent = true;
+  Start(silent);
+  display_->ExpectUndecodedBytes();  // the look at 115200 reaches it as stray bytes
+  const CliRun nowhere = Run({"recover"});
+  EXPECT_EQ(nowhere.exit_code, 1);
+  EXPECT_EQ(nowhere.err, "Not found Device : Time out !\n");
+}
+
 TEST_F(ProtocolCliTest, ModelPrintsTheDisplaysModel) {
   Start({}, "VT-G320A1");
   const CliRun run = Run({"model"});

@@ -100,6 +100,7 @@ void AddSettingsCommands(CommandTable& table);
 // The program's options are read when the command runs.
 void AddDownloadCommands(CommandTable& table, std::shared_ptr<const ProgramOptions> options);
 void AddDetectCommand(CommandTable& table, std::shared_ptr<const ProgramOptions> options);
+void AddRecoverCommand(CommandTable& table);
 
 // The end of a command that runs one operation: 0, or 1 with the operation's message.
 int Report(bool ok, const WideText& message);

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "CliCommand.h"
-#include "protocol/DeviceHandshake.h"
 #include "protocol/HandshakeMessage.h"
+#include "protocol/StrandedDisplay.h"
 
 namespace vistrel::cli {
 
@@ -20,9 +20,16 @@ std::string HandshakeFailureText(const WideText& handshake_message) {
   return text;
 }
 
+void SayBroughtBack(const WideText& note) {
+  if (!note.empty()) std::cerr << "vistrel-cli: " << WideToUtf8(note) << "\n";
+}
+
 bool HandshakeFirst() {
   WideText message;
-  if (DeviceHandshake(message)) return true;
+  WideText brought_back;
+  const bool passed = HandshakeBringingBack(message, brought_back);
+  SayBroughtBack(brought_back);
+  if (passed) return true;
   std::cerr << HandshakeFailureText(message) << "\n";
   return false;
 }

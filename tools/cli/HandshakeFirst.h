@@ -12,8 +12,11 @@ namespace vistrel::cli {
 // The window's handshake failure text for a terminal: its carriage returns as line breaks, and
 // without the closing "Click OK to continue." line, which a terminal has no button for.
 std::string HandshakeFailureText(const WideText& handshake_message);
-// Runs the handshake; on failure prints HandshakeFailureText on standard error. True when the
-// display passed.
+// One line on standard error for a display found at the transfer rate and brought back to the
+// operator's rate (StrandedDisplay.h); nothing when the note is empty.
+void SayBroughtBack(const WideText& note);
+// Runs the handshake (bringing back a display a download left at the transfer rate); on failure
+// prints HandshakeFailureText on standard error. True when the display passed.
 bool HandshakeFirst();
 // The end of a command whose settings all went out: kExitOk when the display passed the
 // handshake, else kExitNotVerified with a line on standard error saying what was sent.

@@ -100,8 +100,12 @@ class TerminalJobHost final : public LoopJobHost {
     (error ? std::cerr : std::cout)
         << (red ? "\x1b[31m" : "") << WideToUtf8(text) << (red ? "\x1b[0m" : "") << std::endl;
   }
-  // The log has the line already, on standard error.
-  void ShowNotice(const WideText& /*text*/) override {}
+  // A line the log has shown is on standard error already (a failed file's lines are errors).
+  void ShowNotice(const WideText& text, bool logged) override {
+    if (logged) return;
+    ClearLine();
+    std::cerr << WideToUtf8(text) << std::endl;
+  }
   // A row that is no font row gets no log line for a CRC the display did not confirm: the tool
   // says it here, before the line of what the row now holds.
   void FileEnded(const FileReport& report) override {

@@ -13,6 +13,7 @@
 #include "catalogue/untDefine.h"
 #include "display/untVFD.h"
 #include "protocol/DeviceHandshake.h"
+#include "protocol/StrandedDisplay.h"
 #include "protocol/untLCD.h"
 #include "serial/PortHandles.h"
 #include "support/clock.h"
@@ -48,17 +49,32 @@ const auto kCodePageName = [](const TCodePages& row) { return std::string(row.Di
 
 int RunHandshake() {
   WideText message;
-  return Report(DeviceHandshake(message), message);
+  WideText brought_back;
+  const bool passed = HandshakeBringingBack(message, brought_back);
+  SayBroughtBack(brought_back);
+  return Report(passed, message);
+}
+
+// FindDevice on a port of its own opening; false with the message when no display answered.
+bool FindDisplay(WideText& message, ByteString& model) {
+  if (OpenLinkPort(CurrentPortName, CurrentBaudRate, message) != kPortOpened) return false;
+  const bool found = FindDevice(true, message, model);
+  CloseLinkPort();
+  return found;
 }
 
 int RunModel(bool json) {
   WideText message;
-  if (OpenLinkPort(CurrentPortName, CurrentBaudRate, message) != kPortOpened) {
-    return Fail(message);
-  }
   ByteString model;
-  const bool found = FindDevice(true, message, model);
-  CloseLinkPort();
+  bool found = FindDisplay(message, model);
+  // Silence (no display of another model answered): one look at the transfer rate.
+  if (!found && LinkPort == 0 && message != u"Unknown model !" && CommLastOpenError() == 0) {
+    WideText brought_back;
+    if (BringBackStrandedDisplay(brought_back)) {
+      SayBroughtBack(brought_back);
+      found = FindDisplay(message, model);
+    }
+  }
   if (!found) return Fail(message);
   if (json) {
     std::cout << nlohmann::json{{"model", model}}.dump(2) << "\n";

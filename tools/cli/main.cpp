@@ -99,6 +99,7 @@ int RunProgram(int argc, char** argv) {
   AddSettingsCommands(table);
   AddDownloadCommands(table, options);
   AddDetectCommand(table, options);
+  AddRecoverCommand(table);
 
   const std::vector<std::string> args = Utf8Arguments(argc, argv);
   try {
