@@ -33,6 +33,14 @@ std::vector<std::string> AdvertisedPortNames();
 // dead owner's name is removed).
 std::string AdvertisedPortPath(const std::string& name);
 
+// Where a port name leads: a bare name is an advertised virtual port or a device under /dev; a
+// name with '/' is a path.
+struct ResolvedPort {
+  std::string path;             // empty: no port
+  std::string advertised_name;  // set when the path came from a running virtual display
+};
+ResolvedPort ResolvePortPath(const std::string& utf8_name);
+
 // A name advertised by this process: the link to the target and the lock on the name's owner
 // file, held while the object lives. Withdrawn (link and owner file removed) on destruction.
 class AdvertisedPort {

@@ -153,6 +153,15 @@ std::string AdvertisedPortPath(const std::string& name) {
   return target.is_absolute() ? target.string() : (fs::path(dir) / target).string();
 }
 
+ResolvedPort ResolvePortPath(const std::string& utf8_name) {
+  const std::string& name = utf8_name;
+  if (name.empty() || name.find('\0') != std::string::npos) return {};
+  if (name.find('/') != std::string::npos) return {name, ""};
+  const std::string advertised = AdvertisedPortPath(name);
+  if (advertised.empty()) return {"/dev/" + name, ""};
+  return {advertised, name};
+}
+
 bool AdvertisedPort::Advertise(const std::string& name, const std::string& target,
                                std::string& error) {
   Withdraw();

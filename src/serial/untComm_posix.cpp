@@ -52,22 +52,6 @@ WideText NumberedMessage(int step, int code) {
   return Utf8ToWide(std::to_string(step) + ": " + std::to_string(code));
 }
 
-// Where a port name leads: a bare name is an advertised virtual port or a device under /dev; a
-// name with '/' is a path.
-struct ResolvedPort {
-  std::string path;             // empty: no port
-  std::string advertised_name;  // set when the path came from a running virtual display
-};
-
-ResolvedPort ResolvePortPath(const WideText& port_name) {
-  const std::string name = WideToUtf8(port_name);
-  if (name.empty() || name.find('\0') != std::string::npos) return {};
-  if (name.find('/') != std::string::npos) return {name, ""};
-  const std::string advertised = AdvertisedPortPath(name);
-  if (advertised.empty()) return {"/dev/" + name, ""};
-  return {advertised, name};
-}
-
 class UniqueFd {
  public:
   explicit UniqueFd(int fd) : fd_(fd) {}
@@ -188,7 +172,7 @@ std::vector<int> CommSupportedBaudRates() {
 
 uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate) {
   if (handle != 0) return kCommAlreadyOpen;
-  const ResolvedPort port = ResolvePortPath(port_name);
+  const ResolvedPort port = ResolvePortPath(WideToUtf8(port_name));
   if (port.path.empty()) {
     last_open_errno = ENOENT;
     return kCommOpenFailed;

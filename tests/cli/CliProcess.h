@@ -64,6 +64,7 @@ class CliProcess {
   CliProcess& operator=(const CliProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  // The tool's process id (the shell that starts it execs it in place).
   pid_t Pid() const { return pid_; }
   void Signal(int signal_number) { kill(pid_, signal_number); }
 

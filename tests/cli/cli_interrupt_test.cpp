@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -246,6 +248,58 @@ TEST_F(CliInterruptTest, ASignalEndsADownloadWhoseTraceReaderHasStopped) {
   close(reader);
   std::filesystem::remove(fifo);
   ExpectDisplayGivenBack();
+}
+
+// A second tool on the port a download holds: the port's open text, and the hint names the
+// process that holds it (its lock).
+TEST_F(CliInterruptTest, ASecondToolOnABusyPortIsToldWhoHoldsIt) {
+  CliProcess first(WithPort({"download", "Picture_1", picture_.string()}));
+  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(
+      display_->WaitFor([](const DisplayState& s) { return BlockFramesTaken(s) >= 3; }, 30000ms));
+  const CliRun second = RunCli(WithPort({"handshake"}));
+  EXPECT_EQ(second.exit_code, 1);
+  EXPECT_EQ(second.err, " Error opening serial port!\nhint: the serial port is in use by process " +
+                            std::to_string(first.Pid()) + " (vistrel-cli)\n");
+  first.Signal(SIGINT);
+  EXPECT_EQ(first.Wait(20000ms), 130) << first.Err();
+  ExpectDisplayGivenBack();
+}
+
+// A program that holds the port's exclusive mode without a lock is found among the processes
+// that have the device open, where this user may see them. Root opens past the exclusive mode, so
+// as root the tool runs as the user nobody, who may see no process of root's: the hint then says
+// only that another program holds the port.
+TEST_F(CliInterruptTest, AHolderOfTheExclusiveModeIsNamedWhereTheUserMaySeeIt) {
+  std::string runner;
+  const std::string path = display_->PortPath();
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root, and no setpriv to drop it";
+    runner = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups";
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  }
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (fd >= 0) ioctl(fd, TIOCEXCL);
+    pause();
+    _exit(0);
+  }
+  // The open fails once the holder has the exclusive mode.
+  CliRun second;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    second = RunCli({"--port", path, "clear"}, "LANG=en_US.UTF-8", runner);
+    if (second.exit_code == 1) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(second.exit_code, 1) << second.err;
+  const std::string hint =
+      runner.empty() ? "hint: the serial port is in use by process " + std::to_string(holder) + " ("
+                     : "hint: the serial port is in use by another program\n";
+  EXPECT_THAT(second.err, ::testing::StartsWith(" Error opening serial port!\n" + hint));
 }
 
 TEST_F(CliInterruptTest, AOneShotExchangeEndsBeforeTheInterruptedExit) {

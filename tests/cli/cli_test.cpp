@@ -335,7 +335,12 @@ TEST_P(CliBusyTest, APortHeldByAnotherProgramExitsOneInTheUsersLanguage) {
   const CliRun run = RunCli(WithPort({"restart"}), std::string("LANG=") + GetParam().locale);
   CommClose(held);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.err, GetParam().text);
+  // The hint names this test, which holds the port's lock.
+  std::ifstream comm("/proc/self/comm");
+  std::string name;
+  std::getline(comm, name);
+  EXPECT_EQ(run.err, GetParam().text + std::string("hint: the serial port is in use by process ") +
+                         std::to_string(getpid()) + " (" + name + ")\n");
   EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("dialout")));
   ExpectNothingReceived();
 }

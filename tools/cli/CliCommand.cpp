@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "serial/PortHandles.h"
 #include "serial/untComm.h"
 #include "support/CodePageCheck.h"
 #include "support/EscapedText.h"
@@ -94,7 +95,7 @@ int Fail(const WideText& message) {
   std::cerr << WideToUtf8(message) << "\n";
   // The open text is the same for an absent, busy or forbidden port; the system's error may
   // point at something the user can mend.
-  const std::string hint = OpenFailureHint(CommLastOpenError());
+  const std::string hint = OpenFailureHint(CommLastOpenError(), CurrentPortName);
   if (!hint.empty()) std::cerr << hint << "\n";
   return kExitFailed;
 }

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "CommandLine.h"
+#include "serial/untComm.h"
 #include "support/types.h"
 
 #include <cstdlib>
@@ -44,9 +45,11 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   return args;
 }
 
-// A port that will not open on Windows is absent or held by another program; the open text
-// says so already.
-std::string OpenFailureHint(int) { return std::string(); }
+// Windows names no holder of a COM port: a port in use is said to be so.
+std::string OpenFailureHint(int open_error, const WideText& /*port_name*/) {
+  if (ClassifyOpenError(open_error) != OpenFailure::kBusy) return std::string();
+  return "hint: the serial port is in use by another program";
+}
 
 std::string PortOptionHelp() {
   return "the serial port, a COM name such as COM3 (default: the first one the system lists)";
