@@ -146,6 +146,35 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"LoaderWakeUp", {"download", "firmware", "@picture"}, false}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return info.param.name; });
 
+// The tool stopped (SIGSTOP) for longer than the watchdog's 10 s in the middle of a download, then
+// let go on (SIGCONT): the display's request has waited in the port all the while, so the watchdog
+// finds it there and the download goes on to its end, in both modes.
+class CliStoppedToolTest : public CliInterruptTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CliStoppedToolTest, TheToolsOwnPauseIsNoSilenceOfTheDisplay) {
+  const std::filesystem::path file = picture_.string() + ".80";
+  std::ofstream(file, std::ios::binary) << std::string(80 * 256, 's');
+  std::vector<std::string> command{"download", "Picture_1", file.string()};
+  if (GetParam()) command.insert(command.begin(), "--fast");
+  CliProcess cli(WithPort(command));
+  ASSERT_TRUE(cli.Started());
+  ASSERT_TRUE(
+      display_->WaitFor([](const DisplayState& s) { return BlockFramesTaken(s) >= 20; }, 30000ms));
+  cli.Signal(SIGSTOP);
+  std::this_thread::sleep_for(12s);
+  cli.Signal(SIGCONT);
+
+  EXPECT_EQ(cli.Wait(60000ms), 0) << cli.Err();
+  EXPECT_THAT(cli.ReadLine(2000ms), ::testing::StartsWith("Done! [Succeed 1 / Failed 0]\n"));
+  EXPECT_EQ(display_->State().downloads_completed, 1);
+  std::filesystem::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliStoppedToolTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "FastMode" : "DefaultMode";
+                         });
+
 // A signal right after the display has confirmed the file: the tool has taken the completion (it
 // asks for the model before the queue's next step), so the job ends by itself before the stop is
 // taken up. Its own result stands, and standard error says the interruption came too late to act.
