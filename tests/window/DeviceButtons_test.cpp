@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QThread>
 #include <functional>
 #include <optional>
@@ -235,6 +236,25 @@ class DeviceButtonsTest : public QObject {
     QVERIFY(!failure.contains('\n'));
     QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
     QCOMPARE(presenter_.boxes[1].text, QStringLiteral("Done!"));
+  }
+
+  // A display that a download left at 115200 baud: the Setting's handshake meets silence at the
+  // operator's rate, brings the display back and passes; the log and the status bar say so.
+  void aDisplayLeftAtTheTransferRateIsBroughtBack() {
+    vdisplay::VirtualDisplayOptions options;
+    options.faults.start_baud_rate = 115200;
+    StartDisplayAndWindow(options);
+    display_->ExpectUndecodedBytes();  // the first handshake reaches it at the wrong rate
+    Click(Find<QPushButton>(window_, "btn_brightness_set"));
+    QVERIFY(WaitForTail(QByteArray::fromHex("1F5802")));
+    const QString note = QStringLiteral(
+        "The display VT-C220A1 answered at 115200 baud, where a download that did not end leaves "
+        "it; it is back at 9600 baud");
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text, QStringLiteral("Done!"));
+    QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(), note);
+    QCOMPARE(Find<QStatusBar>(window_, "StatusBar1")->currentMessage(), note);
+    QCOMPARE((*display_)->State().baud_rate, 9600);
   }
 
   void withoutAPortEverySettingFails_data() {

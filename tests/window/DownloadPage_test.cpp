@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -30,6 +31,7 @@
 #include "WindowDisplayTest.h"
 #include "WindowTestSupport.h"
 #include "catalogue/FlashCatalogue.h"
+#include "catalogue/FlashSpace.h"
 #include "protocol/DownloadJob.h"
 #include "serial/PortHandles.h"
 #include "support/untPublic.h"
@@ -383,6 +385,24 @@ class DownloadPageTest : public QObject {
     QVERIFY((*display_)->State().flash.empty());
   }
 
+  // A file larger than its row's space is refused when Download is clicked, before the port is
+  // opened: one box names the file, its size, the row and its space; nothing reaches the display.
+  void aFileLargerThanItsRowsSpaceIsRefused() {
+    StartDisplayAndWindow();
+    const size_t size = FlashRowSpace(kRowCP850 + 1) + 1;
+    const std::string file = WrittenFile(size, 5);
+    Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(kRowCP850);
+    PickFile(kRowCP850, file);
+    Click(Find<QPushButton>(window_, "btn_CharacterSetDownSingle"));
+    QVERIFY(!window_->DownloadFile().Job().Active());
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text, ToQ(FileTooLargeForRow(kRowCP850 + 1, file, size)));
+    QCOMPARE(presenter_.boxes[0].flags, unsigned{kBoxIconError});
+    VerifyJobControls(true);
+    QCOMPARE(LinkPort, PortHandle{0});
+    QVERIFY((*display_)->State().log.empty());
+  }
+
   // A Font Download's log: its not accepted row in red, the rows around it in the normal colour.
   // The job is not awaited to its end (some 76 fonts); the window goes with it.
   void fontDownloadLogsEachLineInItsOwnColour() {
@@ -476,8 +496,12 @@ class DownloadPageTest : public QObject {
       QVERIFY(!window_->isVisible());
       QVERIFY(!window_->DownloadFile().Job().Active());
       QVERIFY(presenter_.boxes.empty());  // no box after the operator's own Yes
+      // The stop's line, then what the file's row now holds.
       const int last = log->document()->blockCount() - 1;
-      QCOMPARE(log->document()->findBlockByNumber(last).text(), stopped);
+      QCOMPARE(log->document()->findBlockByNumber(last - 1).text(), stopped);
+      QVERIFY(LineIsRed(log, last - 1));
+      QVERIFY(log->document()->findBlockByNumber(last).text().startsWith(
+          QStringLiteral("CP850: the transfer ended ")));
       QVERIFY(LineIsRed(log, last));
       QVERIFY((*display_)->State().flash.empty());
     } else {
@@ -620,19 +644,27 @@ class DownloadPageTest : public QObject {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("message");
-    QTest::newRow("single download") << false << "Download CP850"
-                                     << "1 of  1"
-                                     << "Time Out!";
+    QTest::addColumn<QString>("holds");  // what the file's row now holds, after the box
+    QTest::newRow("single download")
+        << false << "Download CP850"
+        << "1 of  1"
+        << "Time Out!"
+        << "CP850: the transfer ended after block 1 of 3; its flash row now holds a partial file: "
+           "download it again";
     // The built-in CP437 goes first; the display asks for its first block, then falls silent.
-    QTest::newRow("Font Download") << true << "Download CP437"
-                                   << "1 of  76"
-                                   << "Download: \r\n\r\nTime Out!";
+    QTest::newRow("Font Download")
+        << true << "Download CP437"
+        << "1 of  76"
+        << "Download: \r\n\r\nTime Out!"
+        << "CP437: the transfer ended after block 1 of 400; its flash row now holds a partial "
+           "file: download it again";
   }
   void silentDisplayEndsByTheWatchdog() {
     QFETCH(bool, fontDownload);
     QFETCH(QString, status);
     QFETCH(QString, count);
     QFETCH(QString, message);
+    QFETCH(QString, holds);
     vdisplay::VirtualDisplayOptions options;
     options.faults.stop_after_first_request = true;
     StartDisplayAndWindow(options);
@@ -659,7 +691,10 @@ class DownloadPageTest : public QObject {
     VerifyJobControls(true);
     VerifyIdleStatusBar();
     QCOMPARE(LinkPort, PortHandle{0});
-    QVERIFY(Find<QTextEdit>(window_, "redt_log")->toPlainText().isEmpty());
+    // The log keeps the line in red, and the status bar shows it until the next job.
+    QCOMPARE(Find<QTextEdit>(window_, "redt_log")->toPlainText(), holds);
+    QVERIFY(LineIsRed(Find<QTextEdit>(window_, "redt_log"), 0));
+    QCOMPARE(Find<QStatusBar>(window_, "StatusBar1")->currentMessage(), holds);
     QCOMPARE(window_->DownloadFile().Job().State().Statistics_S +
                  window_->DownloadFile().Job().State().Statistics_F,
              0);
