@@ -106,6 +106,8 @@ struct WaitCase {
   bool silent_at_start;              // the display answers nothing from the start
 };
 
+void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
+
 class CliSignalInAWaitTest : public CliInterruptTest,
                              public ::testing::WithParamInterface<WaitCase> {};
 
@@ -335,6 +337,7 @@ TEST_F(CliInterruptTest, AOneShotExchangeEndsBeforeTheInterruptedExit) {
   vdisplay::Faults silent;
   silent.silent = true;
   display_->SetFaults(silent);
+  display_.ExpectUndecodedBytes();  // the silence makes the tool look at 115200 baud
   CliProcess cli(WithPort({"handshake"}));
   ASSERT_TRUE(cli.Started());
   ASSERT_TRUE(display_->WaitFor([](const DisplayState& s) { return s.handshakes == 1; }, 5000ms));

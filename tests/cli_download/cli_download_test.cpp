@@ -12,6 +12,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "VirtualDisplayFixture.h"
@@ -157,6 +158,30 @@ TEST_F(CliDownloadTest, AFileLargerThanItsRowsSpaceIsRefusedBeforeThePortIsOpene
     EXPECT_EQ(run.out, "") << c.row;
   }
   ExpectNothingReceived();
+}
+
+// A file that grows while the download starts (a file still being copied): it is read once, before
+// the port is opened, and the result line gives the bytes and the CRC of what that read took and
+// the display confirmed.
+TEST_F(CliDownloadTest, TheResultLineGivesWhatWasSentWhenTheFileChangesMeanwhile) {
+  Start();
+  const std::string path = Picture();
+  std::thread grower([this, path] {
+    (**display_)
+        .WaitFor([](const vdisplay::DisplayState& s) { return s.handshakes >= 1; },
+                 std::chrono::seconds(10));
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(5000, 'g');
+  });
+  const CliRun run = Run({"download", "Picture_1", path});
+  grower.join();
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "Done! [Succeed 1 / Failed 0]\nPicture_1: 700 bytes sent, CRC-16 " +
+                         CrcHex(PictureBytes()) + "\n");
+  const vdisplay::DisplayState state = (**display_).State();
+  const auto stored = state.flash.find(0x005B7000);
+  ASSERT_NE(stored, state.flash.end());
+  EXPECT_TRUE(stored->second == PictureBytes());
+  EXPECT_EQ(fs::file_size(path), 5700u);
 }
 
 TEST_F(CliDownloadTest, ARowTheDisplayTakesNoFileAtIsAUsageError) {

@@ -343,6 +343,8 @@ struct ChangedFileCase {
   size_t new_size;
 };
 
+void PrintTo(const ChangedFileCase& c, std::ostream* out) { *out << c.name; }
+
 class ChangedFileTest : public DownloadJobFixture,
                         public ::testing::WithParamInterface<ChangedFileCase> {};
 

@@ -297,7 +297,8 @@ class ProtocolCliUnverifiedTest : public ProtocolCliTest,
 
 TEST_P(ProtocolCliUnverifiedTest, TheSettingGoesOutAndTheCommandExitsThree) {
   Start(GetParam().faults);
-  if (!GetParam().extra.empty()) display_->ExpectUndecodedBytes();  // the tool's rate is wrong
+  // The tool's rate is wrong, or the display's silence makes the tool look at 115200 baud.
+  if (!GetParam().extra.empty() || GetParam().faults.silent) display_->ExpectUndecodedBytes();
   std::vector<std::string> args = GetParam().extra;
   args.insert(args.end(), {"set-brightness", "3"});
   const CliRun run = Run(args);

@@ -159,6 +159,7 @@ class LineTracePaneTest : public QObject {
     options.faults.silent = true;
     auto silent = std::make_unique<TestDisplay>(options);
     QVERIFY2(silent->started(), silent->error().c_str());
+    silent->ExpectUndecodedBytes();  // the silence makes the tool look at 115200 baud
     window_ = MakeWindow(dialogs_);  // one that lists the silent display's port
     QVERIFY(window_->SelectPort(QString::fromStdString((*silent)->Name())));
     LineTracePane& pane = window_->TracePane();
