@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "catalogue/FlashCatalogue.h"
+#include "support/EscapedText.h"
 #include "support/untPublic.h"
 
 namespace vistrel {
@@ -65,8 +66,8 @@ uint32_t FlashRowSpace(int position) {
 
 WideText FileTooLargeForRow(int position, const std::string& utf8_file_name, uint64_t file_size) {
   const std::string row(FlashFileAt(position).DisplayName);
-  return Utf8ToWide(utf8_file_name + " has " + std::to_string(file_size) + " bytes, more than " +
-                    row + " holds in the display's flash (" +
+  return Utf8ToWide(EscapeControls(utf8_file_name) + " has " + std::to_string(file_size) +
+                    " bytes, more than " + row + " holds in the display's flash (" +
                     std::to_string(FlashRowSpace(position)) + " bytes); nothing was sent");
 }
 

@@ -36,8 +36,8 @@ inline constexpr uint32_t kLargestRowSpace = kFlashSize;
 // position outside the table.
 uint32_t FlashRowSpace(int position);
 
-// The one refusal of a file larger than its row's space, naming the file, its size, the row and
-// the row's space, for example
+// The one refusal of a file larger than its row's space, naming the file (its control characters
+// escaped), its size, the row and the row's space, for example
 //   "big.bin has 200000 bytes, more than CP437 holds in the display's flash (102400 bytes);
 //    nothing was sent"
 WideText FileTooLargeForRow(int position, const std::string& utf8_file_name, uint64_t file_size);

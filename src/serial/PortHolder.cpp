@@ -1,5 +1,7 @@
 #include "serial/PortHolder.h"
 
+#include "support/EscapedText.h"
+
 namespace vistrel {
 
 std::string PortHoldersText(const std::vector<PortHolder>& holders) {
@@ -7,7 +9,8 @@ std::string PortHoldersText(const std::vector<PortHolder>& holders) {
   for (size_t i = 0; i < holders.size(); ++i) {
     if (i > 0) text += ", ";
     text += std::to_string(holders[i].pid);
-    if (!holders[i].name.empty()) text += " (" + holders[i].name + ")";
+    // A program's name is its own choice: shown escaped.
+    if (!holders[i].name.empty()) text += " (" + EscapeControls(holders[i].name) + ")";
   }
   return text;
 }

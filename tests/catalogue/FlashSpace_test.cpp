@@ -161,9 +161,9 @@ TEST(FlashSpaceTest, TheRefusalNamesFileSizeRowAndSpace) {
   EXPECT_EQ(WideToUtf8(FileTooLargeForRow(1, "big.bin", 200000)),
             "big.bin has 200000 bytes, more than CP437 holds in the display's flash (102400 "
             "bytes); nothing was sent");
-  EXPECT_EQ(WideToUtf8(FileTooLargeForRow(80, "/tmp/p 1.jpg", 770049)),
-            "/tmp/p 1.jpg has 770049 bytes, more than Picture_1 holds in the display's flash "
-            "(770048 bytes); nothing was sent");
+  EXPECT_EQ(WideToUtf8(FileTooLargeForRow(80, "/tmp/p\x1b]0;x\a 1.jpg", 770049)),
+            "/tmp/p\\u001b]0;x\\u0007 1.jpg has 770049 bytes, more than Picture_1 holds in the "
+            "display's flash (770048 bytes); nothing was sent");
 }
 
 }  // namespace
