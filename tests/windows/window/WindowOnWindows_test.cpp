@@ -326,11 +326,14 @@ class WindowOnWindowsTest : public QObject {
     QVERIFY(!window_->isVisible());
     QVERIFY(!window_->DownloadFile().Job().Active());
     QVERIFY(presenter_.boxes.empty());
+    // The stop's line, then what the file's row now holds.
     QTextEdit* log = Find<QTextEdit>(window_, "redt_log");
-    QCOMPARE(log->document()->lastBlock().text(),
+    QCOMPARE(log->document()->lastBlock().previous().text(),
              QString::fromUtf8(language_ == kChinese
                                    ? "程序正在退出，下载已停止。"
                                    : "The download was stopped because the program is closing."));
+    QVERIFY(log->document()->lastBlock().text().startsWith(
+        QStringLiteral("CP850: the transfer ended ")));
     QCOMPARE(LinkPort, PortHandle{0});
 
     PortHandle port = 0;
