@@ -175,7 +175,7 @@ class DownloadJob {
   ReceiveThreads threads_;
   TransferWatch watch_;  // the blocks sent of the file in transfer
   TimeLeftEstimate time_left_;
-  LinkRate link_rate_;   // the rate the held line is at
+  LinkRate link_rate_;  // the rate the held line is at
   ExchangeStop stop_;
   std::mutex stop_mutex_;
   WideText stop_reason_;

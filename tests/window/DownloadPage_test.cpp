@@ -17,8 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTabBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -578,11 +578,16 @@ class DownloadPageTest : public QObject {
     QVERIFY(!window_->DownloadFile().Job().Active());
     QVERIFY(window_->isVisible());
     QVERIFY(presenter_.boxes.empty());
+    // The stop's line, then what the file's row now holds (also in the status bar).
     QTextEdit* log = Find<QTextEdit>(window_, "redt_log");
     const int last = log->document()->blockCount() - 1;
-    QCOMPARE(log->document()->findBlockByNumber(last).text(),
+    QCOMPARE(log->document()->findBlockByNumber(last - 1).text(),
              QStringLiteral("The download was stopped (Stop)."));
+    QVERIFY(LineIsRed(log, last - 1));
+    const QString holds = log->document()->findBlockByNumber(last).text();
+    QVERIFY2(holds.startsWith(QStringLiteral("CP850: the transfer ended ")), qPrintable(holds));
     QVERIFY(LineIsRed(log, last));
+    QCOMPARE(Find<QStatusBar>(window_, "StatusBar1")->currentMessage(), holds);
     QCOMPARE(LinkPort, PortHandle{0});
     QVERIFY((*display_)->WaitFor([](const auto& s) { return s.baud_rate == 9600; }, 3s));
     VerifyJobControls(true);
@@ -593,6 +598,7 @@ class DownloadPageTest : public QObject {
     Click(Find<QPushButton>(window_, "btn_CharacterSetDownSingle"));
     QVERIFY(QTest::qWaitFor([this] { return !window_->DownloadFile().Job().Active(); }, kJobEndMs));
     QCOMPARE(presenter_.boxes.back().text, QStringLiteral("Done! [Succeed 1 / Failed 0]"));
+    QVERIFY(Find<QStatusBar>(window_, "StatusBar1")->currentMessage().isEmpty());
   }
 
   // A log read to its end follows each new line; one the operator has scrolled back in stays.
