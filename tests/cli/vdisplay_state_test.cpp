@@ -115,6 +115,7 @@ TEST_F(DisplayStateTest, RestartDisplayShowsTheWelcomeMessageAndScrollsLine2) {
   const std::string line2 = "THANK YOU FOR SHOPPING WITH US";  // 30 characters
   const CliRun set = Cli(9600, {"set-welcome", "WELCOME", line2});
   ASSERT_EQ(set.exit_code, 0) << set.err;
+  ASSERT_TRUE(WaitFor([](const DisplayState& s) { return s.welcome_scroll.has_value(); }));
   EXPECT_EQ(Display().State().screen[0], std::string(20, ' ')) << "shown only after a restart";
 
   ASSERT_EQ(Cli(9600, {"restart"}).exit_code, 0);
