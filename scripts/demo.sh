@@ -20,6 +20,7 @@ for program in "$vdisplay" "$window" "$cli"; do
 done
 
 source "$(dirname "$0")/lib/virtual-display.sh"
+source "$(dirname "$0")/lib/project-fonts.sh"
 name="DEMO_$$"
 # The display is set to 38400 baud, which the technician does not know: detection finds it.
 start_virtual_display "$vdisplay" "$name" 38400 --state @RUNTIME@/state.json || exit 1
@@ -73,6 +74,8 @@ echo "A second virtual display, ${name}_2, starts in $second_delay s: watch the 
 
 if [ -z "${DISPLAY:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "demo: xvfb-run is missing (make deps)" >&2; exit 1; }
+  # The pictures are drawn with the project's font set, as the window's tests are.
+  use_project_fonts "$build_dir" || exit 1
   timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$window" --port "$name" --baud "$rate" --screenshots "$shots_dir"
   echo "No display server: the window ran under Xvfb; pictures of its pages are in $shots_dir/"

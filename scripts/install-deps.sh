@@ -77,6 +77,9 @@ packages=(
   # The accessibility walk of the window (tests/window/accessibility): AT-SPI, its Python client
   # and a D-Bus session of its own.
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin
+  # The window's tests and pictures are drawn with these fonts only (config/fonts.conf.in):
+  # Liberation Sans stands for Arial, the window's font, with Arial's metrics.
+  fonts-liberation2
 )
 
 missing=()

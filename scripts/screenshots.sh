@@ -15,6 +15,9 @@ done
 command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (make deps)" >&2; exit 1; }
 
 source "$(dirname "$0")/lib/virtual-display.sh"
+source "$(dirname "$0")/lib/project-fonts.sh"
+# Drawn with the project's font set, as the window's tests are, whatever fonts this machine holds.
+use_project_fonts "$build_dir" || exit 1
 name="SHOTS_$$"
 start_virtual_display "$vdisplay" "$name" || exit 1
 

@@ -179,10 +179,20 @@ inline std::string UseFullHdOffscreenScreen() {
   return path;
 }
 
+// The window is drawn with the project's font set (the build folder's fontconfig file), never
+// with whatever fonts the machine holds: sizes and places the tests measure follow the fonts.
+// Read when the application object draws its first text, so set before it is made.
+inline void UseProjectFonts() {
+#ifdef VISTREL_FONTCONFIG_FILE
+  qputenv("FONTCONFIG_FILE", VISTREL_FONTCONFIG_FILE);
+#endif
+}
+
 // Runs the test class inside the program's application object.
 template <typename TestClass>
 int RunWindowTests(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseProjectFonts();
   qputenv("VISTREL_ANSI_CODEPAGE", "1252");
   const std::string screen_config = UseFullHdOffscreenScreen();
   VistrelApplication app(argc, argv);
