@@ -18,6 +18,8 @@ struct FloorCase {
   double line_floor_ms;
 };
 
+void PrintTo(const FloorCase& c, std::ostream* os) { *os << c.name; }
+
 // One file of n blocks at one position, and the end mark (two model queries after the first).
 //   pause floor: handshake 300, first query 100 + 100, switch 600, 2 positions x 200, end 100:
 //                2000; the file's set-up 100 + 200 + 100 = 400; its first request (5 + 16 bytes)

@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CaseName.h"
 #include "catalogue/DisplaySettings.h"
 #include "catalogue/ReplaceFile.h"
 #include "catalogue/ReplaceFileWriteSeam_posix.h"
@@ -118,6 +119,8 @@ struct NameCase {
   std::string saved;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
 class FixSettingsFileNameTest : public testing::TestWithParam<NameCase> {};
 
 TEST_P(FixSettingsFileNameTest, EndsInIni) {
@@ -133,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"/home/op/my.settings/config", "/home/op/my.settings/config.ini"},
                     NameCase{"/home/op/v1.2/config.txt", "/home/op/v1.2/config.ini"},
                     // A name that begins with a dot has no extension.
-                    NameCase{".display", ".display.ini"}));
+                    NameCase{".display", ".display.ini"}),
+    [](const auto& info) { return CaseName(info.param.typed); });
 
 TEST(SettingsFileRoundTripTest, WriteThenReadGivesTheNineFieldsBack) {
   TDisplayInfo saved = SampleRecord();
@@ -333,6 +337,10 @@ constexpr uid_t kOtherUser = 65533;
 constexpr uid_t kOrdinaryUser = 65534;
 
 enum class Runner { kRoot, kOrdinaryUser };
+
+void PrintTo(Runner runner, std::ostream* os) {
+  *os << (runner == Runner::kRoot ? "as root" : "as an ordinary user");
+}
 
 std::optional<Saver> SaverFor(Runner runner) {
   if (::geteuid() != 0) {

@@ -64,6 +64,8 @@ struct ReadCase {
   std::function<void(TDisplayInfo&)> expected_change;  // applied to MarkedRecord()
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadSettingsTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadSettingsTest, ChangesOnlyWhatTheTextNames) {
@@ -273,6 +275,8 @@ struct BadTextCase {
   std::string json;
   bool parses;  // false: "Parsing failed!"; true: parses but the top level is not an object
 };
+
+void PrintTo(const BadTextCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadSettingsBadTextTest : public testing::TestWithParam<BadTextCase> {};
 

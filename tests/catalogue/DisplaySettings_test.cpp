@@ -102,18 +102,22 @@ struct BackLightCase {
   uint8_t level;
 };
 
+void PrintTo(const BackLightCase& c, std::ostream* os) {
+  *os << "back light " << int{c.back_light};
+}
+
 class BrightnessFromBackLightTest : public testing::TestWithParam<BackLightCase> {};
 
 TEST_P(BrightnessFromBackLightTest, MapsToLevel) {
   EXPECT_EQ(BrightnessLevelForBackLight(GetParam().back_light), GetParam().level);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCodes, BrightnessFromBackLightTest,
-                         testing::Values(BackLightCase{1, 4}, BackLightCase{2, 4},
-                                         BackLightCase{3, 4}, BackLightCase{4, 3},
-                                         BackLightCase{5, 2}, BackLightCase{6, 1},
-                                         BackLightCase{0, 3}, BackLightCase{7, 3},
-                                         BackLightCase{255, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    AllCodes, BrightnessFromBackLightTest,
+    testing::Values(BackLightCase{1, 4}, BackLightCase{2, 4}, BackLightCase{3, 4},
+                    BackLightCase{4, 3}, BackLightCase{5, 2}, BackLightCase{6, 1},
+                    BackLightCase{0, 3}, BackLightCase{7, 3}, BackLightCase{255, 3}),
+    [](const auto& info) { return "BackLight" + std::to_string(info.param.back_light); });
 
 TEST(BrightnessTest, LevelToBackLight) {
   EXPECT_EQ(BackLightForBrightnessLevel(1), 6);

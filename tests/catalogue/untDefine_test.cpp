@@ -23,6 +23,8 @@ struct LookupCase {
   int expected_row;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
 int BaudRateLookup(int number) { return IndexOfBaudRate(BaudRates, kLastBaudRate, number); }
 int CommandModeLookup(int number) {
   return IndexOfCommandMode(CommandModes, kLastCommandMode, number);

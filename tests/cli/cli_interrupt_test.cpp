@@ -70,6 +70,8 @@ struct SignalCase {
   int exit_code;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
 class CliSignalTest : public CliInterruptTest, public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(CliSignalTest, StopsTheDownloadThroughItsFailureExit) {

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ByteLiterals.h"
+#include "CaseName.h"
 #include "VirtualDisplayFixture.h"
 #include "cli/CliRunner.h"
 #include "display/OneShotCommands.h"
@@ -58,6 +59,8 @@ struct WireCase {
   ByteString expected;
   bool undecodable = false;  // the display knows no command for these bytes
 };
+
+void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
 
 class CliWireTest : public CliTest, public ::testing::WithParamInterface<WireCase> {};
 
@@ -110,6 +113,8 @@ struct CodePageWarningCase {
   ByteString expected;
   const char* warning;
 };
+
+void PrintTo(const CodePageWarningCase& c, std::ostream* os) { *os << c.name; }
 
 class CliCodePageWarningTest : public CliTest,
                                public ::testing::WithParamInterface<CodePageWarningCase> {};
@@ -168,6 +173,8 @@ struct UsageCase {
   std::vector<std::string> args;
   const char* usage;  // the usage line expected on standard error
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class CliUsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
 
@@ -327,6 +334,8 @@ struct BusyCase {
   const char* text;
 };
 
+void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.locale; }
+
 class CliBusyTest : public CliTest, public ::testing::WithParamInterface<BusyCase> {};
 
 TEST_P(CliBusyTest, APortHeldByAnotherProgramExitsOneInTheUsersLanguage) {
@@ -348,7 +357,8 @@ TEST_P(CliBusyTest, APortHeldByAnotherProgramExitsOneInTheUsersLanguage) {
 INSTANTIATE_TEST_SUITE_P(Languages, CliBusyTest,
                          ::testing::Values(BusyCase{"en_US.UTF-8", " Error opening serial port!\n"},
                                            BusyCase{"zh_CN.UTF-8",
-                                                    " 打开串口出错，此串口不存在或被占用!\n"}));
+                                                    " 打开串口出错，此串口不存在或被占用!\n"}),
+                         [](const auto& info) { return CaseName(info.param.locale); });
 
 TEST_F(CliTest, NoPermissionAddsTheDialoutHint) {
   // Root opens any device, so as root the tool runs as the user nobody.

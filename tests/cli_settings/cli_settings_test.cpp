@@ -141,6 +141,8 @@ struct LoadFailure {
   const char* message;
 };
 
+void PrintTo(const LoadFailure& c, std::ostream* os) { *os << c.name; }
+
 class CliSettingsLoadTest : public ::testing::TestWithParam<LoadFailure> {};
 
 TEST_P(CliSettingsLoadTest, ShowWriteAndApplyFailWithTheMessage) {
@@ -286,6 +288,8 @@ struct RefusedValue {
   std::string members;
   const char* key;
 };
+
+void PrintTo(const RefusedValue& c, std::ostream* os) { *os << c.name; }
 
 class CliApplyRefusesTest : public ::testing::TestWithParam<RefusedValue> {};
 

@@ -15,6 +15,10 @@
 #include "serial/PortHandles.h"
 
 namespace vistrel {
+
+// Found by GoogleTest next to the row's type, which is the program's own.
+void PrintTo(const OneShotCommand& command, std::ostream* os) { *os << command.name; }
+
 namespace {
 
 struct HandWritten {

@@ -23,6 +23,8 @@ struct WireCase {
   bool undecodable = false;  // the display knows no command for all of these bytes
 };
 
+void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
+
 const ByteString kText45 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghi";
 const ByteString kRaw300 = [] {
   ByteString bytes;

@@ -114,6 +114,8 @@ struct GlyphCase {
   enum { Ink, Blank, Box } expected;
 };
 
+void PrintTo(const GlyphCase& c, std::ostream* os) { *os << c.font << " glyph " << c.index; }
+
 class BuiltinGlyphTest : public ::testing::TestWithParam<GlyphCase> {};
 
 TEST_P(BuiltinGlyphTest, DrawnAsExpected) {

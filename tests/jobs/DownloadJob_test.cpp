@@ -200,6 +200,8 @@ struct GluedFramesCase {
   vdisplay::Faults faults;
 };
 
+void PrintTo(const GluedFramesCase& c, std::ostream* os) { *os << c.name; }
+
 class GluedFramesTest : public DownloadJobFixture,
                         public ::testing::WithParamInterface<GluedFramesCase> {};
 
@@ -247,6 +249,8 @@ struct FastModeCase {
   vdisplay::Faults faults;
   int flash_write_ms;
 };
+
+void PrintTo(const FastModeCase& c, std::ostream* os) { *os << c.name; }
 
 class FastModeTest : public DownloadJobFixture, public ::testing::WithParamInterface<FastModeCase> {
  protected:

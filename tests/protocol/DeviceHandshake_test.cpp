@@ -74,6 +74,8 @@ struct AnswerShape {
   size_t first_piece;
 };
 
+void PrintTo(const AnswerShape& c, std::ostream* os) { *os << c.name; }
+
 class HandshakeAnswerTest : public HandshakeTest,
                             public ::testing::WithParamInterface<AnswerShape> {};
 
@@ -205,6 +207,8 @@ struct BadSetting {
   const char* named;  // how the message names the setting
 };
 
+void PrintTo(const BadSetting& c, std::ostream* os) { *os << c.variable; }
+
 class HandshakeSettingTest : public HandshakeTest,
                              public ::testing::WithParamInterface<BadSetting> {};
 
@@ -227,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, HandshakeSettingTest,
     ::testing::Values(BadSetting{"VISTREL_KEY_A", "key_a", "Zq9short", "Handshake key A"},
                       BadSetting{"VISTREL_KEY_B", "key_b", "Zq9-seventeen-chr", "Handshake key B"},
-                      BadSetting{"VISTREL_IV", "iv", "Zq9\x01vector-12345", "Handshake vector"}));
+                      BadSetting{"VISTREL_IV", "iv", "Zq9\x01vector-12345", "Handshake vector"}),
+    [](const auto& info) { return std::string(info.param.variable); });
 
 }  // namespace
 }  // namespace vistrel::test

@@ -49,6 +49,8 @@ struct ProbeCase {
   std::string answered;
 };
 
+void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
+
 class ProbeTest : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(ProbeTest, AnswersWithTheOutcomeAndTheModel) {

@@ -43,6 +43,8 @@ struct DecodeCase {
   size_t length;  // Consumed only
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class FramedDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(FramedDecodeTest, TakesItsOwnCommandsAndLeavesTheRest) {

@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include "CaseName.h"
 #include "LinkFixture.h"
 #include "VirtualDisplayFixture.h"
 #include "cli/CliRunner.h"
@@ -135,6 +136,8 @@ struct SettingRun {
   const char* command;
   std::function<bool(const DisplayState&)> kept;
 };
+
+void PrintTo(const SettingRun& c, std::ostream* os) { *os << c.name; }
 
 class ProtocolCliSettingTest : public ProtocolCliTest,
                                public ::testing::WithParamInterface<SettingRun> {};
@@ -292,6 +295,8 @@ struct UnverifiedCase {
   const char* reason;
 };
 
+void PrintTo(const UnverifiedCase& c, std::ostream* os) { *os << c.name; }
+
 class ProtocolCliUnverifiedTest : public ProtocolCliTest,
                                   public ::testing::WithParamInterface<UnverifiedCase> {};
 
@@ -366,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, ProtocolCliUnverifiedCommandTest,
                                            std::vector<std::string>{"set-baud", "9600"},
                                            std::vector<std::string>{"set-welcome", "A", "B"},
                                            std::vector<std::string>{"set-brightness", "1"},
-                                           std::vector<std::string>{"apply"}));
+                                           std::vector<std::string>{"apply"}),
+                         [](const auto& info) { return CaseName(info.param.front()); });
 
 TEST_F(ProtocolCliTest, SettingOnAMissingPortFailsWithTheOpenText) {
   const CliRun run = RunCli({"--port", "/nonexistent/vistrel-port", "set-command-mode", "AUTO"});

@@ -155,6 +155,8 @@ struct FrameCase {
   std::function<bool(const DisplayState&)> kept;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 const FrameCase kFrameCases[] = {
     {"CommandModeNone", [](WideText& m) { return SetCommandMode(-1, m); },
      Bytes({0x02, 0x43, 0x2D, 0x31}), "SetCommandMode",
@@ -347,6 +349,8 @@ struct AnswerCase {
   int64_t silent_least_ms;  // the fixed pauses' time before they give up on a silent display
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
 const AnswerCase kAnswerCases[] = {
     {"ModelQuery",
      [](AnswerPace pace, WideText& m) {
@@ -431,6 +435,8 @@ struct TransferCase {
   bool stored_intact;
   bool crc_matches;
 };
+
+void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
 
 Faults WithNoise() {
   Faults f;

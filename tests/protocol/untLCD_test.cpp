@@ -29,6 +29,8 @@ struct SettingCase {
   ByteString expected;
 };
 
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
+
 const SettingCase kSettingCases[] = {
     {"CommandModeNone", [](WideText& m) { return SetCommandMode(-1, m); },
      Bytes({0x02, 0x43, 0x2D, 0x31})},
@@ -229,6 +231,8 @@ struct LateAnswer {
   size_t queries;
 };
 
+void PrintTo(const LateAnswer& c, std::ostream* os) { *os << "answer at " << c.at_ms << " ms"; }
+
 class FindDeviceAttemptTest : public LinkOnPty, public ::testing::WithParamInterface<LateAnswer> {};
 
 TEST_P(FindDeviceAttemptTest, StopsAtTheFirstAnswerWithinTheAttempts) {
@@ -249,7 +253,10 @@ TEST_P(FindDeviceAttemptTest, StopsAtTheFirstAnswerWithinTheAttempts) {
 INSTANTIATE_TEST_SUITE_P(Answers, FindDeviceAttemptTest,
                          ::testing::Values(LateAnswer{0, true, 1}, LateAnswer{250, true, 2},
                                            LateAnswer{10050, true, 51},
-                                           LateAnswer{10250, false, 51}));
+                                           LateAnswer{10250, false, 51}),
+                         [](const auto& info) {
+                           return "AnswerAt" + std::to_string(info.param.at_ms) + "ms";
+                         });
 
 TEST_F(LinkOnPty, FindDeviceOpensAndClosesThePortUnlessKeptOpen) {
   // The display answers once the query has gone out (during the tool's first pause).

@@ -25,6 +25,8 @@ struct CutCase {
   ByteString left;                   // what stays in the buffer at the end
 };
 
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
 class CutFrameTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(CutFrameTest, TakesFramesAsTheyComplete) {

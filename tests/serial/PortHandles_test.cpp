@@ -45,6 +45,10 @@ struct NoNameCase {
   const char16_t* text;
 };
 
+void PrintTo(const NoNameCase& c, std::ostream* os) {
+  *os << (c.name.empty() ? "no name" : "a NUL byte") << ", language " << c.language;
+}
+
 class NoPortNameTest : public ::testing::TestWithParam<NoNameCase> {};
 
 TEST_P(NoPortNameTest, GivesResult2AndTheCode2Text) {
@@ -66,12 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoNameCase{"", 1033, u" Error opening serial port!"},
                       NoNameCase{"", 2052, u" 打开串口出错，此串口不存在或被占用!"},
                       // an empty wide name converted to 8-bit text is the single byte 00
-                      NoNameCase{ByteString(1, '\0'), 1033, u" Error opening serial port!"}));
+                      NoNameCase{ByteString(1, '\0'), 1033, u" Error opening serial port!"}),
+    [](const auto& info) {
+      return (info.param.name.empty() ? "NoName" : "NulByte") + std::to_string(info.param.language);
+    });
 
 struct BusyCase {
   int language;
   const char16_t* text;
 };
+
+void PrintTo(const BusyCase& c, std::ostream* os) { *os << "language " << c.language; }
 
 class BusyPortTest : public PortHandlesTest, public ::testing::WithParamInterface<BusyCase> {};
 
@@ -86,8 +95,10 @@ TEST_P(BusyPortTest, TheOtherHandleHoldingThePortGivesResult3WithTheCode2Text) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, BusyPortTest,
                          ::testing::Values(BusyCase{1033, u" Error opening serial port!"},
-                                           BusyCase{2052,
-                                                    u" 打开串口出错，此串口不存在或被占用!"}));
+                                           BusyCase{2052, u" 打开串口出错，此串口不存在或被占用!"}),
+                         [](const auto& info) {
+                           return "Language" + std::to_string(info.param.language);
+                         });
 
 TEST_F(PortHandlesTest, OpeningAnOpenHandleGivesResult3WithTheCode0Text) {
   WideText message;

@@ -44,6 +44,10 @@ struct ErrorTextCase {
   const char16_t* text;
 };
 
+void PrintTo(const ErrorTextCase& c, std::ostream* os) {
+  *os << "language " << c.language << ", code " << c.code;
+}
+
 class CommErrorTextTest : public ::testing::TestWithParam<ErrorTextCase> {};
 
 TEST_P(CommErrorTextTest, JoinsPrefixBlankTableTextAndBang) {
@@ -69,7 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorTextCase{2052, 12, u"", u"  未知错误 12!"},
                       ErrorTextCase{1028, 2, u"",
                                     u" Error opening serial port!"},  // only 2052 is Chinese
-                      ErrorTextCase{0, 2, u"COM3:", u"COM3: Error opening serial port!"}));
+                      ErrorTextCase{0, 2, u"COM3:", u"COM3: Error opening serial port!"}),
+    [](const auto& info) {
+      const ErrorTextCase& c = info.param;
+      return "Language" + std::to_string(c.language) + "Code" +
+             (c.code < 0 ? "Minus" + std::to_string(-c.code) : std::to_string(c.code)) +
+             (c.prefix[0] != 0 ? "WithPrefix" : "");
+    });
 
 // ---- CommOpen ---------------------------------------------------------------------------------
 

@@ -26,6 +26,8 @@ struct NistCase {
   const char* cipher;
 };
 
+void PrintTo(const NistCase& c, std::ostream* os) { *os << c.name; }
+
 class AesNistTest : public ::testing::TestWithParam<NistCase> {};
 
 TEST_P(AesNistTest, EncryptGivesTheVector) {

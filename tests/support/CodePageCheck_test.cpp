@@ -17,6 +17,8 @@ struct CheckCase {
   std::vector<std::string> lacking;  // UTF-8, in order of first appearance
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
 class CodePageCheckTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CodePageCheckTest, NamesTheCharactersThePageCannotHold) {

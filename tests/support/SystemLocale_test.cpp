@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "ScopedEnv.h"
 #include "support/DebugTrace.h"
 #include "support/LocaleNames.h"
@@ -17,6 +18,8 @@ struct LocaleCase {
   int language_id;
   int ansi_code_page;
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << '"' << c.locale << '"'; }
 
 class LocaleTest : public ::testing::TestWithParam<LocaleCase> {};
 
@@ -45,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"cs_CZ", 1029, 1250}, LocaleCase{"C", 1033, 1252},
                       LocaleCase{"POSIX", 1033, 1252}, LocaleCase{"C.UTF-8", 1033, 1252},
                       LocaleCase{"", 1033, 1252}, LocaleCase{"xx_YY", 1033, 1252},
-                      LocaleCase{"zhx_CN", 1033, 1252}));
+                      LocaleCase{"zhx_CN", 1033, 1252}),
+    [](const auto& info) { return CaseName(info.param.locale); });
 
 TEST(SystemLocaleTest, FirstSetVariableDecides) {
   struct Case {

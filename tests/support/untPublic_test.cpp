@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
+
 namespace vistrel {
 namespace {
 
@@ -18,6 +20,8 @@ struct HexBytesCase {
   const char* hex;
   ByteString bytes;
 };
+
+void PrintTo(const HexBytesCase& c, std::ostream* os) { *os << '"' << c.hex << '"'; }
 
 class HexToBytesTest : public ::testing::TestWithParam<HexBytesCase> {};
 
@@ -32,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HexBytesCase{"ABC", "\xAB\x0C"s},         // odd digit stands alone
                       HexBytesCase{"7", "\x07"s},               //
                       HexBytesCase{"00ff80", "\x00\xFF\x80"s},  // zero and high bytes
-                      HexBytesCase{"deadBEEF", "\xDE\xAD\xBE\xEF"s}));
+                      HexBytesCase{"deadBEEF", "\xDE\xAD\xBE\xEF"s}),
+    [](const auto& info) { return "Hex" + CaseName(info.param.hex); });
 
 TEST(HexToBytesTest, RaisesOnTheFirstNonDigit) {
   for (const char* bad : {"0G", "G0", "12 3", "-1", "0x12", "12\n", "\xC3\xA9"}) {
@@ -77,6 +82,8 @@ struct HexIntCase {
   int32_t value;
 };
 
+void PrintTo(const HexIntCase& c, std::ostream* os) { *os << '"' << c.hex << '"'; }
+
 class HexToIntTest : public ::testing::TestWithParam<HexIntCase> {};
 
 TEST_P(HexToIntTest, ThirtyTwoBitArithmeticThatWraps) {
@@ -90,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HexIntCase{"80000000", INT32_MIN},
                       HexIntCase{"100000000", 0},           // only the last eight digits count
                       HexIntCase{"123456789", 0x23456789},  //
-                      HexIntCase{"00000000000000000000042", 0x42}));
+                      HexIntCase{"00000000000000000000042", 0x42}),
+    [](const auto& info) { return "Hex" + CaseName(info.param.hex); });
 
 TEST(HexToIntTest, RaisesTheHexError) {
   for (const char* bad : {"g", "1 ", " 1", "+1", "$1"}) {
@@ -111,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HexTextToIntTest,
                                            HexIntCase{"0", 0}, HexIntCase{"7fffffff", INT32_MAX},
                                            HexIntCase{"80000000", INT32_MIN},  // negative
                                            HexIntCase{"FFFFFFFF", -1},
-                                           HexIntCase{"000000001", 1}));  // leading zeros fit
+                                           HexIntCase{"000000001", 1}),  // leading zeros fit
+                         [](const auto& info) { return "Hex" + CaseName(info.param.hex); });
 
 TEST(HexTextToIntTest, RaisesTheConversionErrorNamingTheText) {
   struct Bad {

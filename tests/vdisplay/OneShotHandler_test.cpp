@@ -51,6 +51,8 @@ struct ScreenCase {
   std::vector<std::string> commands;
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
 class ScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(ScreenTest, ShowsAndMoves) {
@@ -142,6 +144,8 @@ struct SettingCase {
   const char* command;
 };
 
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingTest : public ::testing::TestWithParam<SettingCase> {};
 
 TEST_P(SettingTest, StoresTheArgument) {
@@ -181,6 +185,8 @@ struct PassCase {
   ByteString bytes;
   const char* outcome;  // "pass": left to other handlers; "more": waits for the rest
 };
+
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 class PassTest : public ::testing::TestWithParam<PassCase> {};
 
