@@ -1,6 +1,6 @@
 # The two set-up commands: `make test` and `make demo`. Both install what is missing first.
 .PHONY: deps test test-slow test-tsan build release demo bench fuzz format format-check screenshots clean test-windows \
-        package test-package package-windows screenshots-windows qt-windows
+        package test-package package-windows screenshots-windows qt-windows test-fresh
 
 JOBS ?= $(shell nproc)
 
@@ -25,6 +25,12 @@ test-tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
+
+# The README's `make test` and `make demo` on a fresh Debian 12 system made for the purpose from
+# this work tree's current commit (as root; see scripts/fresh-machine-test.sh).
+test-fresh:
+	bash scripts/install-deps.sh fresh
+	JOBS=$(JOBS) bash scripts/fresh-machine-test.sh
 
 release: deps
 	cmake --preset release

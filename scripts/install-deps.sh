@@ -52,6 +52,12 @@ if [ "${1:-}" = fuzz ]; then
   done
   exit 0
 fi
+# The fresh-machine check (`make test-fresh`, scripts/fresh-machine-test.sh): only when called as
+# `install-deps.sh fresh`. mmdebstrap makes the system, Debian's keyring checks what it fetches.
+if [ "${1:-}" = fresh ]; then
+  install_missing mmdebstrap debian-archive-keyring git
+  exit 0
+fi
 if [ "${1:-}" = windows ]; then
   install_windows_packages
   exit 0
