@@ -10,7 +10,8 @@
 #
 # The system's /proc, /sys and /dev are mounted in a mount and PID namespace of their own, so the
 # mounts are never seen outside it and go away with its last process; an interrupt ends every
-# process inside and removes the system. Logs: build/fresh-machine/{test,demo}.log.
+# process inside and removes the system. Logs: build/fresh-machine/{test,demo}.log, and the
+# demo's pictures in build/fresh-machine/screenshots/.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -120,6 +121,11 @@ for target in test demo; do
   seconds[$target]=$(($(date +%s) - started))
   tail -n 3 "$logs/$target.log" | sed 's/^/    /'
 done
+# The demo's pictures of the window, drawn on the fresh system, kept beside the logs.
+rm -rf "$logs/screenshots"
+if [ -d "$system/root/vistrel/build/screenshots" ]; then
+  cp -r "$system/root/vistrel/build/screenshots" "$logs/screenshots"
+fi
 
 echo
 echo "fresh-machine-test: commit $commit, JOBS=$jobs, system made in $(minutes "$made")"
