@@ -219,7 +219,9 @@ TEST_F(CliInterruptTest, AClosedOutputStopsTheFontDownloadInsteadOfKillingIt) {
   ASSERT_THAT(cli.ReadLine(120000ms), ::testing::HasSubstr("CP437 [Succeed]\n"));
   cli.CloseOutput();
 
-  EXPECT_EQ(cli.Wait(30000ms), 128 + SIGPIPE) << cli.Err();
+  // The tool finds nobody reading at its next line, the next font's: a whole font's transfer
+  // later (some 23 s at true line speed, more on a loaded machine), as long as the first took.
+  EXPECT_EQ(cli.Wait(120000ms), 128 + SIGPIPE) << cli.Err();
   EXPECT_EQ(cli.Killer(), 0);
   EXPECT_THAT(cli.Err(), ::testing::HasSubstr("download stopped\n"));
   EXPECT_THAT(cli.Err(),
