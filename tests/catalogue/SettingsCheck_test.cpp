@@ -77,6 +77,8 @@ struct SentCase {
   uint8_t sent_back_light;
 };
 
+void PrintTo(const SentCase& c, std::ostream* os) { *os << c.name; }
+
 class RecordAsSentTest : public ::testing::TestWithParam<SentCase> {};
 
 // Bit 3 set and bit 4 clear, the scroll bits and bits 5 to 8 kept; the brightness level

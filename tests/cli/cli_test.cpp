@@ -543,6 +543,8 @@ struct NamedFileCase {
   const char* message;            // what the message says after the name
 };
 
+void PrintTo(const NamedFileCase& c, std::ostream* os) { *os << c.label; }
+
 class CliFileNameTest : public ::testing::TestWithParam<NamedFileCase> {};
 
 TEST_P(CliFileNameTest, TheNameIsShownEscaped) {

@@ -14,6 +14,8 @@ struct EscapeCase {
   std::string shown;
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.label; }
+
 class EscapeControlsTest : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(EscapeControlsTest, ShowsTheTextWithoutItsControlCharacters) {
