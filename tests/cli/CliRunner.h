@@ -2,11 +2,13 @@
 // Runs the built command-line tool as a user would, from a shell, and collects its exit code,
 // standard output and standard error. Shared by the tests of every group of commands.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +17,34 @@
 namespace vistrel::clitest {
 
 inline const std::string kProgram = std::string(VISTREL_BINARY_DIR) + "/tools/cli/vistrel-cli";
+
+// A copy of the built tool that another user can run (tests run as root drop to the user nobody):
+// the build folder may lie where that user cannot go, as a clone under /root does. The copy lies
+// in a folder of its own under /tmp that every user may enter, removed with the object.
+class ToolCopyForOtherUsers {
+ public:
+  ToolCopyForOtherUsers() {
+    char name[] = "/tmp/vistrel-cli-copy-XXXXXX";
+    if (mkdtemp(name) == nullptr) return;
+    folder_ = name;
+    chmod(name, 0755);
+    std::error_code error;
+    std::filesystem::copy_file(kProgram, folder_ + "/vistrel-cli", error);
+    if (!error) path_ = folder_ + "/vistrel-cli";
+  }
+  ~ToolCopyForOtherUsers() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  ToolCopyForOtherUsers(const ToolCopyForOtherUsers&) = delete;
+  ToolCopyForOtherUsers& operator=(const ToolCopyForOtherUsers&) = delete;
+
+  const std::string& path() const { return path_; }  // empty when it could not be made
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
 
 inline std::string Quote(const std::string& arg) {
   std::string quoted = "'";

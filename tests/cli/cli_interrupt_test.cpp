@@ -313,6 +313,9 @@ TEST_F(CliInterruptTest, AHolderOfTheExclusiveModeIsNamedWhereTheUserMaySeeIt) {
     runner = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups";
     ASSERT_EQ(chmod(path.c_str(), 0666), 0);
   }
+  const clitest::ToolCopyForOtherUsers copy;
+  ASSERT_FALSE(copy.path().empty());
+  const std::string program = runner.empty() ? clitest::kProgram : copy.path();
   const pid_t holder = fork();
   ASSERT_GE(holder, 0);
   if (holder == 0) {
@@ -324,7 +327,7 @@ TEST_F(CliInterruptTest, AHolderOfTheExclusiveModeIsNamedWhereTheUserMaySeeIt) {
   // The open fails once the holder has the exclusive mode.
   CliRun second;
   for (int attempt = 0; attempt < 50; ++attempt) {
-    second = RunCli({"--port", path, "clear"}, "LANG=en_US.UTF-8", runner);
+    second = RunCli({"--port", path, "clear"}, "LANG=en_US.UTF-8", runner, program);
     if (second.exit_code == 1) break;
     std::this_thread::sleep_for(50ms);
   }

@@ -377,12 +377,9 @@ TEST_F(CliTest, NoPermissionAddsTheDialoutHint) {
     GTEST_SKIP() << "cannot make a device node here";
   }
   chmod(folder, 0755);
-  // The other user runs a copy beside the device: the build folder may lie where that user cannot
-  // go (a clone in /root).
-  const fs::path program = fs::path(folder) / "vistrel-cli";
-  fs::copy_file(clitest::kProgram, program);
-  const CliRun run =
-      RunCli({"--port", name, "clear"}, "LANG=en_US.UTF-8", runner, program.string());
+  const clitest::ToolCopyForOtherUsers copy;
+  ASSERT_FALSE(copy.path().empty());
+  const CliRun run = RunCli({"--port", name, "clear"}, "LANG=en_US.UTF-8", runner, copy.path());
   fs::remove_all(folder);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, ::testing::StartsWith(" Error opening serial port!\n"));
