@@ -12,6 +12,8 @@
 namespace vistrel {
 
 // Setting commands: open LinkPort when closed, write, close LinkPort (also when open on entry).
+// Their bytes are the rows of the settings table (FramedSettings.h), which sends a setting's
+// commands together (SendFramedSetting).
 bool SetCommandMode(int index, WideText& message);
 bool SetDisplayBaudRate(int code, WideText& message);
 bool SetWelcomeLine1(const ByteString& text, WideText& message);
@@ -23,12 +25,7 @@ bool FormatFlash(WideText& message);
 // display may scroll through; the window's fields and the command-line tool pad them to these.
 inline constexpr int kLine1Width = 20;
 inline constexpr int kLine2Width = 60;
-inline constexpr int kWelcomeStepPauseMs = 500;
-enum class WelcomeStep { kLine1, kLine2, kScroll };
-// The welcome message's three setting commands, line 1, line 2 and the scroll flags, with the
-// pause between them; false at the first that fails, which `failed` then names.
-bool SetWelcomeMessage(const ByteString& line1, const ByteString& line2, uint8_t scroll,
-                       WideText& message, WelcomeStep* failed = nullptr);
+inline constexpr int kWelcomeStepPauseMs = 500;  // between the welcome message's commands
 
 // Transfer commands on a LinkPort that the job keeps open. Those the display answers take the
 // pace of the wait for the answer (AnswerPace.h); the fixed pauses unless a caller asks.

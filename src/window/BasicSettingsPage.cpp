@@ -1,5 +1,6 @@
 // The handlers of the Basic Setting page: command mode, display baud rate, welcome message and
-// brightness, each after the handshake; the Center button and the character counters.
+// brightness, each after the handshake and sent as the settings table has it (FramedSettings.h);
+// the Center button and the character counters.
 
 #include "window/BasicSettingsPage.h"
 
@@ -13,8 +14,7 @@
 #include "catalogue/DisplaySettings.h"
 #include "catalogue/SettingsCheck.h"
 #include "catalogue/untDefine.h"
-#include "display/untVFD.h"
-#include "protocol/untLCD.h"
+#include "protocol/FramedSettings.h"
 #include "support/untUtils.h"
 #include "window/CenteredText.h"
 #include "window/CodePageCheckNote.h"
@@ -90,9 +90,10 @@ BasicSettingsPage::RecordControls BasicSettingsPage::Controls() const {
 void BasicSettingsPage::btn_commandSetClick() {
   if (RefuseWithoutSelection(cbb_down_CommandMode, "txt_NoCommandMode")) return;
   HandshakeStep();
+  SettingValues values;
+  values.command_mode_row = CommandModeCodeOfRow(cbb_down_CommandMode->currentIndex());
   WideText message;
-  ShowDoneOrFail(
-      SetCommandMode(CommandModeCodeOfRow(cbb_down_CommandMode->currentIndex()), message));
+  ShowDoneOrFail(SendFramedSetting(FramedSetting::kCommandMode, values, message));
 }
 
 void BasicSettingsPage::btn_baudrateSetClick() {
@@ -100,7 +101,8 @@ void BasicSettingsPage::btn_baudrateSetClick() {
   HandshakeStep();
   record_from_controls_();
   WideText message;
-  const bool ok = SetDisplayBaudRate(DisplayInfo.Baud_Rate, message);
+  const bool ok =
+      SendFramedSetting(FramedSetting::kBaudRate, SettingValuesOf(DisplayInfo), message);
   if (ok) emit displayBaudRateSet(cbb_down_BaudRate->currentText());
   ShowDoneOrFail(ok);
 }
@@ -119,14 +121,12 @@ void BasicSettingsPage::btn_DownloadSettingClick() {
   HandshakeStep();
   record_from_controls_();
   WideText message;
-  WelcomeStep failed = WelcomeStep::kLine1;
-  const bool sent = SetWelcomeMessage(DisplayInfo.wel_mess1, DisplayInfo.wel_mess2,
-                                      DisplayInfo.temp2, message, &failed);
-  // A line that went out before a later step failed went out all the same.
-  if (sent || failed != WelcomeStep::kLine1)
-    emit welcomeLineSent(line1_check_->ReplacementsLogLine());
-  if (sent || failed == WelcomeStep::kScroll)
-    emit welcomeLineSent(line2_check_->ReplacementsLogLine());
+  size_t failed = 0;  // the command that failed: line 1, line 2, the scroll byte
+  const bool sent = SendFramedSetting(FramedSetting::kWelcomeMessage, SettingValuesOf(DisplayInfo),
+                                      message, &failed);
+  // A line that went out before a later command failed went out all the same.
+  if (sent || failed > 0) emit welcomeLineSent(line1_check_->ReplacementsLogLine());
+  if (sent || failed > 1) emit welcomeLineSent(line2_check_->ReplacementsLogLine());
   if (!sent) {
     ShowMessageBox(message, kBoxIconError);
     return;
@@ -138,7 +138,8 @@ void BasicSettingsPage::btn_brightness_setClick() {
   HandshakeStep();
   record_from_controls_();
   WideText message;
-  ShowDoneOrFail(SetBrightness(DisplayInfo.back_light_set, message));
+  ShowDoneOrFail(
+      SendFramedSetting(FramedSetting::kBrightness, SettingValuesOf(DisplayInfo), message));
 }
 
 void BasicSettingsPage::btn_welText_centerClick() {

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/untDefine.h"
-#include "display/untVFD.h"
+#include "protocol/FramedSettings.h"
 #include "support/untUtils.h"
 #include "window/HandlerWiring.h"
 #include "window/HandshakeStep.h"
@@ -82,14 +82,12 @@ void CodePagePage::btn_DownloadCodePageClick() {
     return;
   }
   HandshakeStep();
-  const auto n = static_cast<uint8_t>(InterChars[char_row].InterCharNo);
-  const auto p = static_cast<uint8_t>(CodePages[page_row].CodePageNoNew);
+  // The character set first; when it fails, the code page is not sent.
+  SettingValues values;
+  values.inter_char = static_cast<uint8_t>(InterChars[char_row].InterCharNo);
+  values.code_page = static_cast<uint8_t>(CodePages[page_row].CodePageNoNew);
   WideText message;
-  if (!SetInterChar(n, 1, message)) {
-    ShowMessageBox(message, kBoxIconError);
-    return;
-  }
-  if (SetCodePage(p, 1, message)) {
+  if (SendFramedSetting(FramedSetting::kCharacterSetAndCodePage, values, message)) {
     ShowMessageBox(u"Done!", kBoxIconInformation);
   } else {
     ShowMessageBox(message, kBoxIconError);

@@ -23,6 +23,7 @@
 #include "VirtualDisplayFixture.h"
 #include "cli/CliRunner.h"
 #include "display/OneShotCommands.h"
+#include "protocol/FramedSettings.h"
 #include "serial/untComm.h"
 #include "support/VistrelConfig.h"
 #include "support/untPublic.h"
@@ -305,6 +306,23 @@ TEST(CliHelpTest, EveryOneShotFormIsACommandOfTheTool) {
     if (form.cli_switch.empty()) continue;
     EXPECT_THAT(RunCli({command[0], "--help"}).out, ::testing::HasSubstr(form.cli_switch))
         << form.name;
+  }
+}
+
+// The settings table's commands are the tool's, each with its line in --help and its examples in
+// its own help.
+TEST(CliHelpTest, EveryFramedSettingWithACommandIsACommandOfTheTool) {
+  const std::vector<std::vector<std::string>> commands = CommandsOfTheTool();
+  const std::string help = RunCli({"--help"}).out;
+  for (const FramedSettingRow& row : kFramedSettings) {
+    if (row.cli_command.empty()) continue;
+    const std::string command(row.cli_command);
+    ASSERT_THAT(commands, ::testing::Contains(std::vector<std::string>{command})) << row.name;
+    EXPECT_THAT(help, ::testing::HasSubstr(std::string(row.cli_help))) << row.name;
+    const std::string first_example(row.cli_examples.substr(0, row.cli_examples.find('\n')));
+    EXPECT_THAT(RunCli({command, "--help"}).out,
+                ::testing::HasSubstr("  vistrel-cli --port COM3 " + first_example + "\n"))
+        << row.name;
   }
 }
 

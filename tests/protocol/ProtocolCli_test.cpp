@@ -22,6 +22,7 @@
 #include "LinkFixture.h"
 #include "VirtualDisplayFixture.h"
 #include "cli/CliRunner.h"
+#include "protocol/FramedSettings.h"
 #include "protocol/HandshakeMessage.h"
 #include "support/VistrelConfig.h"
 #include "support/untPublic.h"
@@ -139,58 +140,89 @@ struct SettingRun {
 
 void PrintTo(const SettingRun& c, std::ostream* os) { *os << c.name; }
 
+// The settings table's row of a command of the tool; nullptr for none.
+const FramedSettingRow* RowOfCommand(const std::string& command) {
+  for (const FramedSettingRow& row : kFramedSettings) {
+    if (!row.cli_command.empty() && row.cli_command == command) return &row;
+  }
+  return nullptr;
+}
+
+// The command lines of the settings table's commands, written out by hand with what the display
+// keeps of each.
+const std::vector<SettingRun>& SettingRuns() {
+  static const std::vector<SettingRun> runs = {
+      {"CommandModeAutoIsRow14",
+       {"set-command-mode", "auto"},
+       "SetCommandMode",
+       [](const DisplayState& s) { return s.command_mode == 14; }},
+      {"CommandModeByName",
+       {"set-command-mode", "EPSON Esc/POS"},
+       "SetCommandMode",
+       [](const DisplayState& s) { return s.command_mode == 1; }},
+      {"Baud115200IsCode4",
+       {"set-baud", "115200"},
+       "SetDisplayBaudRate",
+       [](const DisplayState& s) { return s.baud_code == 4; }},
+      {"WelcomeBothScroll",
+       {"set-welcome", "HELLO", "WORLD"},
+       "SetWelcomeScroll",
+       [](const DisplayState& s) {
+         return s.welcome_line1 == "HELLO" + std::string(15, ' ') &&
+                s.welcome_line2 == "WORLD" + std::string(55, ' ') && s.welcome_scroll == 0x04;
+       }},
+      {"WelcomeCodePageAndFixedLines",
+       {"set-welcome", "--codepage", "CP437", "--no-scroll1", "--no-scroll2", "H\xC3\xA9llo", ""},
+       "SetWelcomeScroll",
+       [](const DisplayState& s) {
+         return s.welcome_line1 == "H\x82llo" + std::string(15, ' ') &&
+                s.welcome_line2 == std::string(60, ' ') && s.welcome_scroll == 0x07;
+       }},
+      {"Brightness",
+       {"set-brightness", "3"},
+       "SetBrightness",
+       [](const DisplayState& s) { return s.brightness == 3; }},
+      {"FormatConfirmed",
+       {"format", "--yes"},
+       "FormatFlash",
+       [](const DisplayState& s) { return s.formats == 1; }},
+  };
+  return runs;
+}
+
+// Every command of the settings table has its command line here.
+TEST(ProtocolCliTableTest, EveryCommandOfTheSettingsTableHasARunHere) {
+  for (const FramedSettingRow& row : kFramedSettings) {
+    if (row.cli_command.empty()) continue;
+    const bool written =
+        std::any_of(SettingRuns().begin(), SettingRuns().end(),
+                    [&row](const SettingRun& run) { return run.args.front() == row.cli_command; });
+    EXPECT_TRUE(written) << row.cli_command << " has no command line written out here";
+  }
+}
+
 class ProtocolCliSettingTest : public ProtocolCliTest,
                                public ::testing::WithParamInterface<SettingRun> {};
 
+// The handshake first where the table's row asks for it, and none where it does not.
 TEST_P(ProtocolCliSettingTest, RunsTheHandshakeThenSendsTheSetting) {
   const SettingRun& c = GetParam();
+  const FramedSettingRow* row = RowOfCommand(c.args.front());
+  ASSERT_NE(row, nullptr) << c.args.front() << " is no command of the settings table";
   Start();
   const CliRun run = Run(c.args);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const DisplayState state = StateAfter(c.command);
-  EXPECT_EQ(state.handshakes, 1);
+  EXPECT_EQ(state.handshakes, row->handshake_first ? 1 : 0);
   ASSERT_FALSE(state.log.empty());
-  EXPECT_EQ(state.log.front().command, "DeviceHandshake");
+  EXPECT_EQ(state.log.front().command,
+            row->handshake_first ? "DeviceHandshake" : row->commands.front().name);
   EXPECT_TRUE(c.kept(state));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, ProtocolCliSettingTest,
-    ::testing::Values(SettingRun{"CommandModeAutoIsRow14",
-                                 {"set-command-mode", "auto"},
-                                 "SetCommandMode",
-                                 [](const DisplayState& s) { return s.command_mode == 14; }},
-                      SettingRun{"CommandModeByName",
-                                 {"set-command-mode", "EPSON Esc/POS"},
-                                 "SetCommandMode",
-                                 [](const DisplayState& s) { return s.command_mode == 1; }},
-                      SettingRun{"Baud115200IsCode4",
-                                 {"set-baud", "115200"},
-                                 "SetDisplayBaudRate",
-                                 [](const DisplayState& s) { return s.baud_code == 4; }},
-                      SettingRun{"WelcomeBothScroll",
-                                 {"set-welcome", "HELLO", "WORLD"},
-                                 "SetWelcomeScroll",
-                                 [](const DisplayState& s) {
-                                   return s.welcome_line1 == "HELLO" + std::string(15, ' ') &&
-                                          s.welcome_line2 == "WORLD" + std::string(55, ' ') &&
-                                          s.welcome_scroll == 0x04;
-                                 }},
-                      SettingRun{"WelcomeCodePageAndFixedLines",
-                                 {"set-welcome", "--codepage", "CP437", "--no-scroll1",
-                                  "--no-scroll2", "H\xC3\xA9llo", ""},
-                                 "SetWelcomeScroll",
-                                 [](const DisplayState& s) {
-                                   return s.welcome_line1 == "H\x82llo" + std::string(15, ' ') &&
-                                          s.welcome_line2 == std::string(60, ' ') &&
-                                          s.welcome_scroll == 0x07;
-                                 }},
-                      SettingRun{"Brightness",
-                                 {"set-brightness", "3"},
-                                 "SetBrightness",
-                                 [](const DisplayState& s) { return s.brightness == 3; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, ProtocolCliSettingTest, ::testing::ValuesIn(SettingRuns()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProtocolCliTest, WelcomeNamesTheCharactersItsCodePageLacks) {
   Start();
@@ -410,18 +442,63 @@ TEST_F(ProtocolCliTest, FormatNeedsConfirmation) {
   EXPECT_EQ(state.handshakes, 0);
 }
 
+// Each usage error says which it is: a bad value names its command and the value's name, so a
+// command line written for a command the tool lacks fails here (the tool would call the command
+// unknown).
 TEST_F(ProtocolCliTest, UsageErrorsExitTwo) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"set-command-mode", "NOPE"},
-                                               {"set-baud", "12345"},
-                                               {"set-welcome", "only one line"},
-                                               {"set-welcome", std::string(21, 'x'), "two"},
-                                               {"set-welcome", "--codepage", "CP999", "a", "b"},
-                                               {"set-brightness", "5"},
-                                               {"model", "extra"}}) {
-    SCOPED_TRACE(args[0] + " " + args[1]);
+  struct UsageCase {
+    std::vector<std::string> args;
+    std::string says;  // the start of standard error
+  };
+  for (const UsageCase& c : std::vector<UsageCase>{
+           {{"set-command-mode", "NOPE"},
+            "vistrel-cli set-command-mode: NAME: unknown command mode NOPE (one of LD220, "},
+           {{"set-baud", "12345"},
+            "vistrel-cli set-baud: RATE: unknown baud rate 12345 (one of 9600, "},
+           {{"set-welcome", "only one line"}, "vistrel-cli set-welcome: LINE2 is required\n"},
+           {{"set-welcome", std::string(21, 'x'), "two"},
+            "vistrel-cli set-welcome: LINE1: the line holds 21 characters, at most 20 fit"},
+           {{"set-welcome", "--codepage", "CP999", "a", "b"},
+            "vistrel-cli set-welcome: --codepage: unknown code page CP999 (one of CP437, "},
+           {{"set-brightness", "5"},
+            "vistrel-cli set-brightness: LEVEL: 5 is not a whole number from 1 to 4"},
+           {{"format"},
+            "vistrel-cli format: this erases the display's flash; confirm with --yes\n"},
+           {{"model", "extra"},
+            "vistrel-cli model: The following argument was not expected: extra"},
+           {{"set-contrast", "3"}, "vistrel-cli: unknown command set-contrast\n"}}) {
+    SCOPED_TRACE(c.args[0]);
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("usage: vistrel-cli"), std::string::npos) << run.err;
+  }
+}
+
+// A value out of its range is the command's own usage error, for every command of the settings
+// table that takes a value.
+TEST_F(ProtocolCliTest, EverySettingCommandRefusesAValueOutOfItsRangeAsItsOwn) {
+  for (const FramedSettingRow& row : kFramedSettings) {
+    if (row.cli_command.empty()) continue;
+    std::vector<std::string> args{std::string(row.cli_command)};
+    switch (row.operand) {
+      case SettingOperand::kConfirmation:
+        break;
+      case SettingOperand::kCommandModeName:
+      case SettingOperand::kBaudRateName:
+        args.emplace_back("NO-SUCH-ROW");
+        break;
+      case SettingOperand::kLevel:
+        args.push_back(std::to_string(row.maximum + 1));
+        break;
+      case SettingOperand::kWelcomeLines:
+        args.insert(args.end(), {std::string(kLine1Width + 1, 'x'), "two"});
+        break;
+    }
+    SCOPED_TRACE(args[0]);
     const CliRun run = RunCli(args);
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_NE(run.err.find("usage: vistrel-cli"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("vistrel-cli " + args[0] + ": ", 0), 0u) << run.err;
   }
 }
 

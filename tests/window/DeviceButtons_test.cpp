@@ -20,11 +20,13 @@
 #include <QThread>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "VirtualDisplayFixture.h"
 #include "WindowDisplayTest.h"
 #include "WindowTestSupport.h"
 #include "display/OneShotCommands.h"
+#include "protocol/FramedSettings.h"
 #include "serial/PortHandles.h"
 #include "support/LineTrace.h"
 #include "support/VistrelConfig.h"
@@ -190,6 +192,45 @@ class DeviceButtonsTest : public QObject {
         },
         3s);
     QVERIFY2(sent, Bytes(ReceivedBytes()).toHex().constData());
+  }
+
+  // Every setting of the settings table that names a window button is sent by it, from the page
+  // the row names: the display logs the row's commands in their order, after the handshake when
+  // the row asks for it and with no handshake at all when it does not.
+  void everyFramedSettingWithAButtonIsSentByIt_data() {
+    QTest::addColumn<int>("setting");
+    for (const FramedSettingRow& row : kFramedSettings) {
+      if (!row.window_button.empty()) QTest::newRow(row.name.data()) << static_cast<int>(row.id);
+    }
+  }
+  void everyFramedSettingWithAButtonIsSentByIt() {
+    QFETCH(int, setting);
+    const FramedSettingRow& row = kFramedSettings[static_cast<size_t>(setting)];
+    StartDisplayAndWindow();
+    RevealServicePage(*window_);
+    presenter_.answers = {kAnswerYes};  // a setting that asks first (Format) is confirmed
+    auto* page = Find<QWidget>(window_, std::string(row.window_page).c_str());
+    const QString name = QString::fromLatin1(row.window_button.data(),
+                                             static_cast<qsizetype>(row.window_button.size()));
+    auto* button = page->findChild<QPushButton*>(name);
+    QVERIFY2(button != nullptr, qPrintable(name));
+    Click(button);
+    QStringList expected;
+    if (row.handshake_first) expected << QStringLiteral("DeviceHandshake");
+    for (const SettingCommand& command : row.commands) {
+      expected << QString::fromLatin1(command.name.data(),
+                                      static_cast<qsizetype>(command.name.size()));
+    }
+    QStringList logged;
+    const bool sent = (*display_)->WaitFor(
+        [&](const vdisplay::DisplayState& state) {
+          logged.clear();
+          for (const auto& entry : state.log) logged << QString::fromStdString(entry.command);
+          return logged.size() >= expected.size();
+        },
+        5s);
+    QVERIFY2(sent, Bytes(ReceivedBytes()).toHex().constData());
+    QCOMPARE(logged, expected);
   }
 
   void baudRateSettingKeepsThePortBarRate() {

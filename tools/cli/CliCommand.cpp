@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -18,6 +19,16 @@ std::string CommandPath(const CLI::App* command) {
     path = at->get_name() + (path.empty() ? "" : " " + path);
   }
   return path;
+}
+
+std::string ExamplesAfterPort(std::string_view lines) {
+  std::string examples;
+  while (!lines.empty()) {
+    const size_t end = std::min(lines.find('\n'), lines.size());
+    examples += "  vistrel-cli --port COM3 " + std::string(lines.substr(0, end)) + "\n";
+    lines.remove_prefix(std::min(end + 1, lines.size()));
+  }
+  return examples;
 }
 
 const char kExitCodeHelp[] =

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/types.h"
@@ -90,12 +91,18 @@ class CommandTable {
   std::vector<Entry> entries_;
 };
 
+// A table's examples (command lines after "vistrel-cli --port COM3 ", one a line) as --help shows
+// them.
+std::string ExamplesAfterPort(std::string_view lines);
+
 // "settings write" for the command write under settings; empty for the program itself.
 std::string CommandPath(const CLI::App* command);
 
 // The command files' parts of the command line.
 void AddDisplayCommands(CommandTable& table);
 void AddProtocolCommands(CommandTable& table);
+// The settings table's commands (protocol/FramedSettings.h), in its order.
+void AddFramedSettingCommands(CommandTable& table);
 void AddSettingsCommands(CommandTable& table);
 // The program's options are read when the command runs.
 void AddDownloadCommands(CommandTable& table, std::shared_ptr<const ProgramOptions> options);

@@ -132,17 +132,6 @@ std::string UsageOf(const OneShotForms& forms) {
   return usage;
 }
 
-std::string ExamplesOf(const OneShotCommand& own) {
-  std::string examples;
-  std::string_view lines = own.cli_examples;
-  while (!lines.empty()) {
-    const size_t end = std::min(lines.find('\n'), lines.size());
-    examples += "  vistrel-cli --port COM3 " + std::string(lines.substr(0, end)) + "\n";
-    lines.remove_prefix(std::min(end + 1, lines.size()));
-  }
-  return examples;
-}
-
 // The command's argument as the command line takes it.
 void AddArgument(CLI::App& command, const OneShotCommand& own, OneShotArgs& args) {
   const std::string help(own.cli_argument);
@@ -184,7 +173,7 @@ void AddOneShotCommand(CommandTable& table, const OneShotForms& forms) {
   args->switched.assign(forms.second.size(), false);
   const OneShotCommand& own = *forms.own;
   CLI::App& command = table.Add(std::string(own.cli_command), std::string(own.cli_help),
-                                {UsageOf(forms), ExamplesOf(own)},
+                                {UsageOf(forms), ExamplesAfterPort(own.cli_examples)},
                                 [forms, args] { return RunOneShot(forms, *args); });
   AddArgument(command, own, *args);
   for (size_t i = 0; i < forms.second.size(); ++i) AddSwitch(command, *forms.second[i], *args, i);

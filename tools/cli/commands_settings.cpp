@@ -18,8 +18,7 @@
 #include "catalogue/SettingsCheck.h"
 #include "catalogue/SettingsControls.h"
 #include "catalogue/untDefine.h"
-#include "display/untVFD.h"
-#include "protocol/untLCD.h"
+#include "protocol/FramedSettings.h"
 #include "support/EscapedText.h"
 #include "support/FilePaths.h"
 #include "support/SystemLocale.h"
@@ -28,9 +27,6 @@
 
 namespace vistrel::cli {
 namespace {
-
-constexpr int kStepPauseMs = 500;        // the window's pause between the welcome-message steps
-constexpr uint8_t kSetFromSettings = 1;  // mode of the character-set and code-page commands
 
 // The built-in defaults, as the window's start-up loads them.
 TDisplayInfo DefaultRecord() {
@@ -190,50 +186,25 @@ int RunSettingsWrite(const CLI::App& command, const WriteArgs& args) {
   return kExitOk;
 }
 
-// One step of applying settings: true to go on; false after printing the failure.
-bool Step(bool ok, const WideText& message, const char* what) {
-  if (ok) return true;
-  std::cerr << what << ": ";
-  Fail(message);
-  return false;
-}
-
-void Pause() { CurrentClock().SleepMs(kStepPauseMs); }
-
-const char* WelcomeStepName(WelcomeStep step) {
-  switch (step) {
-    case WelcomeStep::kLine1:
-      return "welcome line 1";
-    case WelcomeStep::kLine2:
-      return "welcome line 2";
-    case WelcomeStep::kScroll:
-      break;
-  }
-  return "scroll";
-}
-
-// Sends the record in the order of the window's Setting buttons, each value as its button sends
-// it once the window has loaded the record (RecordAsSent); false after the first failure.
+// Sends the record's settings in the order of the settings table (the window's Setting buttons),
+// each value as its button sends it once the window has loaded the record (RecordAsSent), with
+// the table's pause after each; false after the first failure, printed with the failing command.
 bool SendRecord(const TDisplayInfo& loaded) {
-  const TDisplayInfo record = RecordAsSent(loaded);
-  WideText message;
-  const int command_row = IndexOfCommandMode(CommandModes, LastRow(CommandModes), record.Comm_No);
-  if (!Step(SetCommandMode(command_row, message), message, "command mode")) return false;
-  Pause();
-  if (!Step(SetDisplayBaudRate(record.Baud_Rate, message), message, "baud rate")) return false;
-  Pause();
-  WelcomeStep failed = WelcomeStep::kLine1;
-  if (!Step(SetWelcomeMessage(record.wel_mess1, record.wel_mess2, record.temp2, message, &failed),
-            message, WelcomeStepName(failed))) {
-    return false;
+  const SettingValues values = SettingValuesOf(RecordAsSent(loaded));
+  const FramedSettingRow* sent = nullptr;
+  for (const FramedSettingRow& row : kFramedSettings) {
+    if (!row.in_record) continue;
+    if (sent != nullptr) CurrentClock().SleepMs(sent->pause_after_ms);
+    sent = &row;
+    WideText message;
+    size_t failed = 0;
+    if (!SendFramedSetting(row.id, values, message, &failed)) {
+      std::cerr << row.commands[failed].what << ": ";
+      Fail(message);
+      return false;
+    }
   }
-  Pause();
-  if (!Step(SetBrightness(record.back_light_set, message), message, "brightness")) return false;
-  Pause();
-  if (!Step(SetInterChar(record.Char_No, kSetFromSettings, message), message, "character set")) {
-    return false;
-  }
-  return Step(SetCodePage(record.Expand_Char_No, kSetFromSettings, message), message, "code page");
+  return true;
 }
 
 int RunApply(const std::string& path) {

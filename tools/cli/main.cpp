@@ -96,6 +96,7 @@ int RunProgram(int argc, char** argv) {
   CommandTable table(app, formatter);
   AddDisplayCommands(table);
   AddProtocolCommands(table);
+  AddFramedSettingCommands(table);
   AddSettingsCommands(table);
   AddDownloadCommands(table, options);
   AddDetectCommand(table, options);
