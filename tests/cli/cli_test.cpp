@@ -173,15 +173,19 @@ struct UsageCase {
   const char* name;
   std::vector<std::string> args;
   const char* usage;  // the usage line expected on standard error
+  const char* says;   // how standard error begins: which command refused what, or that none did
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class CliUsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
 
+// A usage error says which it is (an unknown command, or which value of which command), so a case
+// written for a command or a check the tool lacks fails here.
 TEST_P(CliUsageTest, ExitsTwoWithTheUsageAndSendsNothing) {
   const CliRun run = RunCli(WithPort(GetParam().args));
   EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err.rfind(GetParam().says, 0), 0u) << run.err;
   EXPECT_THAT(run.err, ::testing::HasSubstr(GetParam().usage));
   EXPECT_EQ(run.out, "");
   ExpectNothingReceived();
@@ -190,28 +194,90 @@ TEST_P(CliUsageTest, ExitsTwoWithTheUsageAndSendsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CliUsageTest,
     ::testing::Values(
-        UsageCase{
-            "NoCommand", {}, "usage: vistrel-cli [--port NAME] [--baud RATE] [--version] COMMAND"},
-        UsageCase{"UnknownCommand", {"dance"}, "usage: vistrel-cli [--port NAME]"},
-        UsageCase{"UnknownOption", {"--speed", "3", "clear"}, "usage: vistrel-cli [--port NAME]"},
-        UsageCase{"BadBaud", {"--baud", "fast", "clear"}, "usage: vistrel-cli [--port NAME]"},
-        UsageCase{"BrightnessTooHigh", {"brightness", "5"}, "brightness LEVEL"},
-        UsageCase{"BrightnessZero", {"brightness", "0"}, "brightness LEVEL"},
-        UsageCase{"BrightnessMissing", {"brightness"}, "brightness LEVEL"},
-        UsageCase{"TextMissing", {"text"}, "text [--at ROW COLUMN] [--codepage NAME] [--] TEXT"},
-        UsageCase{"TextColumnOff", {"text", "--at", "1", "21", "X"}, "text [--at ROW COLUMN]"},
-        UsageCase{"TwoTexts", {"text", "A", "B"}, "text [--at ROW COLUMN]"},
-        UsageCase{"BaudThePortDoesNotTake", {"--baud", "12345", "clear"}, "clear [--line]"},
-        UsageCase{"TextRowOff", {"text", "--at", "3", "1", "X"}, "text [--at ROW COLUMN]"},
-        UsageCase{"TextAtIncomplete", {"text", "--at", "1"}, "text [--at ROW COLUMN]"},
-        UsageCase{"UnknownCodePage", {"text", "--codepage", "CP999", "X"}, "text [--at ROW"},
-        UsageCase{"RawNotHex", {"raw", "0G"}, "raw HEX"},
-        UsageCase{"RangeUnknown", {"range", "30"}, "range 20|40|60|80|A0|C0|E0"},
-        UsageCase{"InterCharTooBig", {"interchar", "256"}, "interchar [--esc] [--] NUMBER"},
-        UsageCase{"CodePageNegative", {"codepage", "-1"}, "codepage [--esc] [--] NUMBER"},
-        UsageCase{"CodePageOctalLooking", {"codepage", "0o7"}, "codepage [--esc] [--] NUMBER"},
-        UsageCase{"ClearExtra", {"clear", "now"}, "clear [--line]"},
-        UsageCase{"RestartExtra", {"restart", "1"}, "restart"}),
+        UsageCase{"NoCommand",
+                  {},
+                  "usage: vistrel-cli [--port NAME] [--baud RATE] [--version] COMMAND",
+                  "vistrel-cli: no command given\n"},
+        UsageCase{"UnknownCommand",
+                  {"dance"},
+                  "usage: vistrel-cli [--port NAME]",
+                  "vistrel-cli: unknown command dance\n"},
+        UsageCase{"UnknownOption",
+                  {"--speed", "3", "clear"},
+                  "usage: vistrel-cli [--port NAME]",
+                  "vistrel-cli clear: The following arguments were not expected: 3 --speed\n"},
+        UsageCase{"BadBaud",
+                  {"--baud", "fast", "clear"},
+                  "usage: vistrel-cli [--port NAME]",
+                  "vistrel-cli clear: --baud: the serial port does not take fast baud;"},
+        UsageCase{"BrightnessTooHigh",
+                  {"brightness", "5"},
+                  "brightness LEVEL",
+                  "vistrel-cli brightness: LEVEL: 5 is not a whole number from 1 to 4"},
+        UsageCase{"BrightnessZero",
+                  {"brightness", "0"},
+                  "brightness LEVEL",
+                  "vistrel-cli brightness: LEVEL: 0 is not a whole number from 1 to 4"},
+        UsageCase{"BrightnessMissing",
+                  {"brightness"},
+                  "brightness LEVEL",
+                  "vistrel-cli brightness: LEVEL is required\n"},
+        UsageCase{"TextMissing",
+                  {"text"},
+                  "text [--at ROW COLUMN] [--codepage NAME] [--] TEXT",
+                  "vistrel-cli text: TEXT is required\n"},
+        UsageCase{"TextColumnOff",
+                  {"text", "--at", "1", "21", "X"},
+                  "text [--at ROW COLUMN]",
+                  "vistrel-cli text: --at: 21 is not a whole number from 1 to 20"},
+        UsageCase{"TwoTexts",
+                  {"text", "A", "B"},
+                  "text [--at ROW COLUMN]",
+                  "vistrel-cli text: The following argument was not expected: B\n"},
+        UsageCase{"BaudThePortDoesNotTake",
+                  {"--baud", "12345", "clear"},
+                  "clear [--line]",
+                  "vistrel-cli clear: --baud: the serial port does not take 12345 baud;"},
+        UsageCase{"TextRowOff",
+                  {"text", "--at", "3", "1", "X"},
+                  "text [--at ROW COLUMN]",
+                  "vistrel-cli text: --at: 3 is not a whole number from 1 to 2"},
+        UsageCase{"TextAtIncomplete",
+                  {"text", "--at", "1"},
+                  "text [--at ROW COLUMN]",
+                  "vistrel-cli text: --at: At least 2 required but received 1\n"},
+        UsageCase{"UnknownCodePage",
+                  {"text", "--codepage", "CP999", "X"},
+                  "text [--at ROW",
+                  "vistrel-cli text: --codepage: unknown code page CP999 (one of CP437, "},
+        UsageCase{"RawNotHex",
+                  {"raw", "0G"},
+                  "raw HEX",
+                  "vistrel-cli raw: HEX: 0G is not hexadecimal digits, two a byte\n"},
+        UsageCase{"RangeUnknown",
+                  {"range", "30"},
+                  "range 20|40|60|80|A0|C0|E0",
+                  "vistrel-cli range: START: unknown range 30 (one of 20, "},
+        UsageCase{"InterCharTooBig",
+                  {"interchar", "256"},
+                  "interchar [--esc] [--] NUMBER",
+                  "vistrel-cli interchar: NUMBER: 256 is not a whole number from 0 to 255"},
+        UsageCase{"CodePageNegative",
+                  {"codepage", "-1"},
+                  "codepage [--esc] [--] NUMBER",
+                  "vistrel-cli codepage: NUMBER: -1 is not a whole number from 0 to 255"},
+        UsageCase{"CodePageOctalLooking",
+                  {"codepage", "0o7"},
+                  "codepage [--esc] [--] NUMBER",
+                  "vistrel-cli codepage: NUMBER: 0o7 is not a whole number from 0 to 255"},
+        UsageCase{"ClearExtra",
+                  {"clear", "now"},
+                  "clear [--line]",
+                  "vistrel-cli clear: The following argument was not expected: now\n"},
+        UsageCase{"RestartExtra",
+                  {"restart", "1"},
+                  "restart",
+                  "vistrel-cli restart: The following argument was not expected: 1\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, ABaudRateThePortDoesNotTakeIsRefusedWithTheRatesItTakes) {

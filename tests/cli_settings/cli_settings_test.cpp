@@ -231,16 +231,23 @@ TEST(CliSettingsTest, WriteRefusesAnEmptyNameOrAFolder) {
   EXPECT_FALSE(fs::exists(folder.File("shop/.ini")));
 }
 
+// Each usage error names the command that refused and what it missed.
 TEST(CliSettingsTest, UsageErrors) {
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"settings"},
-                                             {"settings", "show"},
-                                             {"settings", "load", "x"},
-                                             {"settings", "write"},
-                                             {"settings", "write", "a", "--from"},
-                                             {"apply"}}) {
-    const CliRun run = RunCli(args);
-    EXPECT_EQ(run.exit_code, 2) << args.size();
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;  // how standard error begins
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"settings"}, "vistrel-cli settings: A subcommand is required\n"},
+           {{"settings", "show"}, "vistrel-cli settings show: FILE is required\n"},
+           {{"settings", "load", "x"}, "vistrel-cli settings: A subcommand is required\n"},
+           {{"settings", "write"}, "vistrel-cli settings write: FILE is required\n"},
+           {{"settings", "write", "a", "--from"},
+            "vistrel-cli settings write: --from: 1 required FILE2 missing\n"},
+           {{"apply"}, "vistrel-cli apply: FILE is required\n"}}) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exit_code, 2) << c.says;
+    EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << run.err;
     EXPECT_THAT(run.err, HasSubstr("usage: vistrel-cli"));
   }
 }

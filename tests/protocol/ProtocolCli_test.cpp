@@ -466,7 +466,7 @@ TEST_F(ProtocolCliTest, UsageErrorsExitTwo) {
             "vistrel-cli format: this erases the display's flash; confirm with --yes\n"},
            {{"model", "extra"},
             "vistrel-cli model: The following argument was not expected: extra"},
-           {{"set-contrast", "3"}, "vistrel-cli: unknown command set-contrast\n"}}) {
+           {{"set-nothing", "3"}, "vistrel-cli: unknown command set-nothing\n"}}) {
     SCOPED_TRACE(c.args[0]);
     const CliRun run = RunCli(c.args);
     EXPECT_EQ(run.exit_code, 2);
