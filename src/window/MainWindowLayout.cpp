@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -23,10 +22,11 @@
 #include "window/CodePagePage.h"
 #include "window/DisplayTestPage.h"
 #include "window/DownloadFilePage.h"
+#include "window/FocusChain.h"
 #include "window/HandlerWiring.h"
 #include "window/InterfaceLanguage.h"
 #include "window/LayoutHelpers.h"
-#include "window/RadioGroup.h"
+#include "window/LineTracePane.h"
 #include "window/SettingsRecordControls.h"
 #include "window/VistrelMain.h"
 
@@ -67,7 +67,7 @@ void TfrmVistrelMain::BuildWindow() {
   language_ = std::make_unique<LanguageSwitch>();
   BuildPortBar(client);
   BuildPages(client);
-  QWidget* bottom = BuildBottomRow(client);
+  bottom_row_ = BuildBottomRow(client);
   BuildStatusBar();
   // Left 8, port bar 1 further in; top 8; 6 between port bar and pages, 8 before the bottom row.
   auto* column = new QVBoxLayout(client);
@@ -80,7 +80,7 @@ void TfrmVistrelMain::BuildWindow() {
   column->addSpacing(6);
   column->addWidget(pages_scroll_, 1);
   column->addSpacing(8);
-  column->addWidget(bottom);
+  column->addWidget(bottom_row_);
   resize(kClientWidth, kClientHeight);
 }
 
@@ -247,47 +247,21 @@ bool TfrmVistrelMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-namespace {
-
-// The focusable controls of each part in the order they appear on the screen, top to bottom and
-// left to right; a radio group stands for its items.
-constexpr const char* kTabOrder[] = {
-    // The port bar and the tabs.
-    "cbb_SerialPort", "cbb_BaudRate", "btn_Detect", "PageControl1",
-    // Basic Setting.
-    "cbb_down_CommandMode", "btn_commandSet", "cbb_down_BaudRate", "btn_baudrateSet",
-    "cbb_CodePage", "edt_line1", "chk_Scroll1", "edt_line2", "chk_Scroll2", "btn_welText_center",
-    "btn_DownloadSetting", "rg_brightness", "btn_brightness_set",
-    // CodePage Setting.
-    "rg_Down_InterChar", "rg_Down_CodePage", "btn_DownloadCodePage",
-    // Display Testing.
-    "cbb_codepage_test", "edt_Text", "btn_textText_center", "chk_PositionAt", "ud_Row", "ud_Column",
-    "btn_ClearDisplay", "btn_TextSend", "btn_203F", "btn_405F", "btn_607F", "btn_809F", "btn_A0BF",
-    "btn_C0DF", "btn_E0FF",
-    // Download File.
-    "cbbCharset", "edt_addr", "edt_filename", "btn_CharacterSetSelectFile",
-    "btn_CharacterSetDownSingle", "btn_CharacterSetDownAll", "btn_Format", "btn_StopDownload",
-    "chk_FastTransfer", "redt_log",
-    // The bottom row and the status bar.
-    "btn_Default", "btn_loadsettings", "btn_savesettings", "btn_GetSetting", "btn_AllDownload",
-    "btn_ResetDisplay", "btn_RestartDisplay", "btn_Exit",
-    // The line trace pane, docked below the bottom row.
-    "mem_LineTrace", "btn_TraceClear", "btn_TraceSave", "btn_DetectCancel"};
-
-}  // namespace
-
+// Tab follows the screen: the port bar, the tabs, each page, the bottom row, the line trace pane
+// docked below it and the status bar, each part's controls in the order its layout places them.
 void TfrmVistrelMain::SetTabOrder() {
-  std::vector<QWidget*> chain;
-  for (const char* name : kTabOrder) {
-    QWidget* control = findChild<QWidget*>(QString::fromLatin1(name));
-    if (control == nullptr) continue;
-    if (auto* group = qobject_cast<RadioGroup*>(control)) {
-      for (int i = 0; group->button(i) != nullptr; ++i) chain.push_back(group->button(i));
-    } else {
-      chain.push_back(control);
-    }
+  std::vector<QWidget*> chain = FocusChainOf(*grp_Settings);
+  chain.push_back(PageControl1);
+  for (int page = 0; page < PageControl1->count(); ++page) {
+    const std::vector<QWidget*> controls = FocusChainOf(*PageControl1->widget(page));
+    chain.insert(chain.end(), controls.begin(), controls.end());
   }
-  for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  for (const QWidget* part :
+       {bottom_row_, trace_pane_->widget(), static_cast<QWidget*>(StatusBar1)}) {
+    const std::vector<QWidget*> controls = FocusChainOf(*part);
+    chain.insert(chain.end(), controls.begin(), controls.end());
+  }
+  ChainFocus(chain);
 }
 
 }  // namespace vistrel

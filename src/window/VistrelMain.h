@@ -115,7 +115,7 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   void BuildStatusBar();
   void StatusBar1DrawPanel(const QRect& rect);  // keeps the progress bar in panel 0
   // Tab follows the screen: the port bar, the tabs, the shown page top to bottom and left to
-  // right, the bottom row, Exit.
+  // right, the bottom row, Exit; each part's controls in the order of its layout (FocusChain.h).
   void SetTabOrder();
   // The size the window opens at and its minimum: the designed size where the screen has room.
   void FitToScreen();
@@ -144,6 +144,7 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   std::unique_ptr<SettingsRecordControls> settings_;
   PortDetection* port_detection_ = nullptr;  // a child of the window
   LineTracePane* trace_pane_ = nullptr;      // docked below the bottom row
+  QWidget* bottom_row_ = nullptr;
   PortListWatcher* port_watcher_ = nullptr;  // keeps cbb_SerialPort in step (made at FormCreate)
   // The service page until the service code adds it to the tabs (then the tabs own it). Last, so
   // that it goes first.

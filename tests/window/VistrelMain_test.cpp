@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -154,6 +156,64 @@ const QSet<QString> kKeptCaptions = {
     QStringLiteral("btn_StartupWarnings"),
     QStringLiteral("img_CharsetPreview"),
 };
+
+// The name Tab's walk gives a control: a radio button stands for its group, the tab bar for its
+// page control.
+QString WalkName(const QWidget& control) {
+  if (qobject_cast<const QRadioButton*>(&control) != nullptr ||
+      qobject_cast<const QTabBar*>(&control) != nullptr) {
+    return control.parent()->objectName();
+  }
+  return control.objectName();
+}
+
+// True for a widget inside a control made of several (the edit of an up-down or a list), which
+// Tab reaches as the control.
+bool InsideACompoundControl(const QWidget& widget, const QWidget& window) {
+  for (const QWidget* up = widget.parentWidget(); up != nullptr && up != &window;
+       up = up->parentWidget()) {
+    if (qobject_cast<const QAbstractSpinBox*>(up) != nullptr ||
+        qobject_cast<const QComboBox*>(up) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The controls Tab can reach now (shown, enabled, taking focus by Tab), in the order they stand on
+// the screen: in rows from the top (a control whose height overlaps the row's first is in its
+// row), each row from the left; a radio group's items once, as the group.
+QStringList ScreenOrder(const QWidget& window) {
+  struct Place {
+    QRect rect;
+    QString name;
+  };
+  std::vector<Place> places;
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    if (!widget->isVisible() || !widget->isEnabled() || widget->focusProxy() != nullptr ||
+        (widget->focusPolicy() & Qt::TabFocus) == 0 || InsideACompoundControl(*widget, window)) {
+      continue;
+    }
+    places.push_back(
+        {QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()), WalkName(*widget)});
+  }
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    return a.rect.center().y() < b.rect.center().y();
+  });
+  QStringList order;
+  for (size_t first = 0; first < places.size();) {
+    size_t end = first + 1;
+    while (end < places.size() && places[end].rect.top() <= places[first].rect.bottom()) ++end;
+    std::sort(places.begin() + static_cast<std::ptrdiff_t>(first),
+              places.begin() + static_cast<std::ptrdiff_t>(end),
+              [](const Place& a, const Place& b) { return a.rect.left() < b.rect.left(); });
+    for (size_t i = first; i < end; ++i) {
+      if (order.isEmpty() || order.back() != places[i].name) order << places[i].name;
+    }
+    first = end;
+  }
+  return order;
+}
 
 }  // namespace
 
@@ -549,56 +609,26 @@ class VistrelMainTest : public QObject {
   }
 
   // Tab walks the window in the order of the screen: the port bar, the tabs, the page top to
-  // bottom and left to right, the bottom row, Exit. A radio group's items count as the group;
-  // hidden and disabled controls are passed over.
+  // bottom and left to right, the bottom row, Exit. The order expected is read from where the
+  // controls are on the screen (ScreenOrder), not from a list. A radio group's items count as the
+  // group; hidden and disabled controls are passed over.
   void tabFollowsTheScreen_data() {
     QTest::addColumn<int>("page");
-    QTest::addColumn<QStringList>("order");
-    const QStringList bar{"cbb_SerialPort", "cbb_BaudRate", "btn_Detect", "PageControl1"};
-    const QStringList bottom{"btn_Default", "btn_loadsettings", "btn_savesettings",
-                             "btn_RestartDisplay", "btn_Exit"};
-    QTest::newRow("Basic Setting") << 0
-                                   << bar + QStringList{"cbb_down_CommandMode",
-                                                        "btn_commandSet",
-                                                        "cbb_down_BaudRate",
-                                                        "btn_baudrateSet",
-                                                        "cbb_CodePage",
-                                                        "edt_line1",
-                                                        "edt_line2",
-                                                        "chk_Scroll2",
-                                                        "btn_welText_center",
-                                                        "btn_DownloadSetting",
-                                                        "rg_brightness",
-                                                        "btn_brightness_set"} +
-                                          bottom;
-    QTest::newRow("CodePage Setting")
-        << 1
-        << bar + QStringList{"rg_Down_InterChar", "rg_Down_CodePage", "btn_DownloadCodePage"} +
-               bottom;
-    QTest::newRow("Display Testing")
-        << 2
-        << bar + QStringList{"cbb_codepage_test", "edt_Text",     "btn_textText_center",
-                             "chk_PositionAt",    "ud_Row",       "ud_Column",
-                             "btn_ClearDisplay",  "btn_TextSend", "btn_203F",
-                             "btn_405F",          "btn_607F",     "btn_809F",
-                             "btn_A0BF",          "btn_C0DF",     "btn_E0FF"} +
-               bottom;
-    QTest::newRow("Download File") << 3
-                                   << bar + QStringList{"cbbCharset",   "edt_addr",
-                                                        "edt_filename", "btn_CharacterSetDownAll",
-                                                        "btn_Format",   "chk_FastTransfer",
-                                                        "redt_log"} +
-                                          bottom;
+    QTest::newRow("Basic Setting") << 0;
+    QTest::newRow("CodePage Setting") << 1;
+    QTest::newRow("Display Testing") << 2;
+    QTest::newRow("Download File") << 3;
   }
   void tabFollowsTheScreen() {
     QFETCH(int, page);
-    QFETCH(QStringList, order);
     window_ = MakeWindow(dialogs_);
     QTabWidget* pages = Find<QTabWidget>(window_, "PageControl1");
     if (page == 3) RevealServicePage(*window_);
     pages->setCurrentIndex(page);
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    const QStringList order = ScreenOrder(*window_);
+    QVERIFY2(order.contains(QStringLiteral("btn_Exit")), qPrintable(order.join(' ')));
     QWidget* first = Find<QWidget>(window_, "cbb_SerialPort");
     first->setFocus();
     QCOMPARE(QApplication::focusWidget(), first);
