@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `make package-windows`: the Windows packages of Vistrel, in build/windows-package/:
 #   vistrel_<version>_windows-x64.zip  the portable form: vistrel.exe (the window) with the Qt
-#       libraries, plugins and Chinese catalogue it loads beside it, vistrel-cli.exe, the
-#       vistrel.ini both read beside themselves, README-windows.txt and the licences;
+#       libraries, plugins and catalogues (one for each interface language but English) it
+#       loads beside it, vistrel-cli.exe, the vistrel.ini both read beside themselves,
+#       README-windows.txt and the licences;
 #   vistrel_<version>_windows-x64.msi  the installer of the same programs (packaging/windows/
 #       vistrel.wxs, built with wixl): Program Files\Vistrel, a Start-menu entry, the settings
 #       file in %ProgramData%\Vistrel.
@@ -17,7 +18,7 @@
 #     of a higher version keeps an edited settings file, a silent uninstall leaves nothing;
 #   the zip, unpacked: the command-line tool tells its version, and the window (Qt's windows
 #     platform on Xvfb) starts, finds a virtual display on COM5 and saves a picture of every page
-#     in both languages (build/windows-package/pictures/);
+#     in each interface language (build/windows-package/pictures/);
 #   signing, with a throw-away certificate made here: the signed program and MSI verify and the
 #     signed program runs.
 # JOBS sets the build parallelism (default: the number of processors).
@@ -32,6 +33,7 @@ bash scripts/install-deps.sh windows
 bash scripts/install-deps.sh windows-package
 qt_windows=$(bash scripts/build-qt-windows.sh)
 source scripts/lib/windows-msi.sh
+source scripts/lib/ui-languages.sh
 
 echo "== fontgen and the virtual display for the build machine"
 cmake --preset release >/dev/null
@@ -57,9 +59,11 @@ stage=$out/stage/$name
 cmake --install "$out" --prefix "$stage" --strip >/dev/null
 # Qt's libraries come with their debugging sections; the programs need none of them.
 find "$stage" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+# Qt's catalogue of each interface language that has one (src/support/UiLanguages.txt).
+catalogues=$(ui_language_catalogues | sed 's|^\(.*\)$|translations/\1.qm|')
 for file in vistrel.exe vistrel-cli.exe vistrel.ini README-windows.txt COPYRIGHT.txt Qt6Core.dll \
   Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
-  imageformats/qjpeg.dll translations/qtbase_zh_CN.qm QT-NOTICE.txt LICENSE-LGPL-3.0.txt; do
+  imageformats/qjpeg.dll $catalogues QT-NOTICE.txt LICENSE-LGPL-3.0.txt; do
   [ -f "$stage/$file" ] || { echo "package-windows: $file is not beside the program" >&2; exit 1; }
 done
 # The operators' README opens in Notepad: CR LF throughout.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Pictures of every page of the window in both interface languages, taken under Xvfb with a
-# virtual display as the selected port: build/screenshots/en/ and build/screenshots/zh/, and the
-# same at 150 % and 200 % scaling (en-150/, en-200/, zh-150/, zh-200/).
+# Pictures of every page of the window in each interface language (src/support/UiLanguages.txt),
+# taken under Xvfb with a virtual display as the selected port: build/screenshots/en/ and
+# build/screenshots/zh/, and the same at 150 % and 200 % scaling (en-150/, en-200/, zh-150/,
+# zh-200/).
 #
 #   bash scripts/screenshots.sh BUILD_DIR   (make screenshots: BUILD_DIR is build/release)
 set -euo pipefail
@@ -15,20 +16,18 @@ done
 command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (make deps)" >&2; exit 1; }
 
 source "$(dirname "$0")/lib/virtual-display.sh"
+source "$(dirname "$0")/lib/ui-languages.sh"
 source "$(dirname "$0")/lib/project-fonts.sh"
 # Drawn with the project's font set, as the window's tests are, whatever fonts this machine holds.
 use_project_fonts "$build_dir" || exit 1
 name="SHOTS_$$"
 start_virtual_display "$vdisplay" "$name" || exit 1
 
-# The window takes its language from the locale variables (zh_CN: Chinese, else English). Each
-# language at 100 % (build/screenshots/en/), and at 150 % and 200 % scaling on a 1920 x 1080
+# The window takes its language from the locale variables (the list's locale of each language).
+# Each language at 100 % (build/screenshots/en/), and at 150 % and 200 % scaling on a 1920 x 1080
 # screen (build/screenshots/en-150/, en-200/), where the window fits the screen and may scroll.
-for lang in en zh; do
-  case $lang in
-    en) locale=en_US.UTF-8 ;;
-    zh) locale=zh_CN.UTF-8 ;;
-  esac
+for lang in $(ui_language_codes); do
+  locale=$(ui_language_locale "$lang")
   for scale in 100 150 200; do
     out="build/screenshots/$lang"
     screen="1280x1024x24"

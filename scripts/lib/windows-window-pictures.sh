@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Runs the Windows window under Wine on the X server of $DISPLAY (Qt's windows platform plugin),
 # with a virtual display on COM5 as its port, and has it save a picture of every page into
-# OUT/en and OUT/zh: Wine started in an English and in a Chinese locale. Fails when a picture is
-# missing or the window did not list the display's port.
+# OUT/en, OUT/zh, ...: Wine started in the locale of each interface language
+# (src/support/UiLanguages.txt). Fails when a picture is missing or the window did not list the
+# display's port.
 #
 #   bash scripts/lib/windows-window-pictures.sh EXE OUT WINEPREFIX VDISPLAY [WINEPATH]
 #
 # EXE: vistrel.exe (with Qt beside it, or Qt's bin folder as WINEPATH); VDISPLAY: the Linux
-# virtual display program. VISTREL_PICTURE_LANGUAGES: the languages to run, "en zh" unless set.
+# virtual display program. VISTREL_PICTURE_LANGUAGES: the languages to run (codes of the list),
+# every language of the list unless set.
 # Called by scripts/screenshots-windows.sh and scripts/package-windows.sh under xvfb-run.
 set -euo pipefail
 exe=$1 out=$2 prefix=$3 vdisplay=$4
 [ -n "${5:-}" ] && export WINEPATH=$5
 [ -n "${DISPLAY:-}" ] || { echo "windows-window-pictures: no X server (run under xvfb-run)" >&2; exit 1; }
 source "$(dirname "$0")/wine.sh"
+source "$(dirname "$0")/ui-languages.sh"
 
 use_wine_prefix "$prefix"
 XDG_RUNTIME_DIR=$(mktemp -d /tmp/vistrel-wine-run-XXXXXX)
@@ -30,11 +33,8 @@ map_com_port COM5 "$wine_display_pty"
 pictures=(tsBasicSet tsDisplayTest tsCodepageSet tsDownloadFile cbb_SerialPort
   pnl_LineTrace msg_ExitDuringDownload OpenDialog2)
 status=0
-for lang in ${VISTREL_PICTURE_LANGUAGES:-en zh}; do
-  case $lang in
-    en) locale=en_US.UTF-8 ;;
-    zh) locale=zh_CN.UTF-8 ;;
-  esac
+for lang in ${VISTREL_PICTURE_LANGUAGES:-$(ui_language_codes)}; do
+  locale=$(ui_language_locale "$lang")
   rm -rf "${out:?}/$lang"
   mkdir -p "$out/$lang"
   LC_ALL=$locale timeout 300 wine "$exe" --port COM5 --screenshots "$(wine_path "$out/$lang")" \

@@ -1,7 +1,6 @@
 #include "catalogue/untDefine.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace vistrel {
 namespace {
@@ -16,18 +15,10 @@ int FirstRowWith(std::span<const Row> table, int last_index, int number, Field f
   return -1;
 }
 
-// The column of the character-set names in each interface language, in the order of UiLanguage:
-// a language added without its column fails the build.
-constexpr std::string_view TInterChars::*kInterCharNameColumns[] = {
-    &TInterChars::DisplayNameEn,
-    &TInterChars::DisplayNameZh,
-};
-static_assert(std::size(kInterCharNameColumns) == kUiLanguageCount);
-
 }  // namespace
 
 std::string_view InterCharName(const TInterChars& row, UiLanguage language) {
-  return row.*kInterCharNameColumns[static_cast<size_t>(language)];
+  return InLanguage(row.DisplayName, language);
 }
 
 int CommandModeCodeOfRow(int row) { return row; }

@@ -23,8 +23,7 @@ struct TCommandModes {
 };
 
 struct TInterChars {
-  std::string_view DisplayNameEn;
-  std::string_view DisplayNameZh;  // UTF-8
+  LanguageTexts DisplayName;  // in each interface language (UTF-8)
   int InterCharNo;
   int SetCodePageNo;
   int DownCodePageNo;
@@ -64,27 +63,29 @@ inline constexpr auto CommandModes = std::to_array<TCommandModes>({
 });
 
 inline constexpr auto InterChars = std::to_array<TInterChars>({
-    {"USA", "美国", 0, 0, 0},
-    {"France", "法国", 1, 19, 19},
-    {"Germany", "德国", 2, 19, 19},
-    {"U.K.", "英国", 3, 19, 19},
-    {"Denmark I", "丹麦I", 4, 19, 19},
-    {"Sweden", "瑞典", 5, 19, 19},
-    {"Italy", "意大利", 6, 19, 19},
-    {"Spain", "西班牙语系", 7, 19, 19},
-    {"Japan", "日本", 8, 1, 1},
-    {"Norway", "挪威", 9, 19, 19},
-    {"Denmark II", "丹麦II", 10, 2, 2},
-    {"Slavonic", "斯拉夫语系", 11, 18, 18},
-    {"Russia", "俄罗斯", 12, 17, 17},
-    {"Greek", "希腊语系", 13, 21, 21},
-    {"Czech", "捷克语系", 14, 18, 18},
-    {"Lithuania", "立陶宛", 15, 51, 51},
-    {"Portugal", "葡萄牙语系", 16, 3, 3},
-    {"Turkey", "土耳其", 17, 9, 9},
-    {"Baltic States", "波罗的海国家", 18, 51, 51},
-    {"Other", "其他", 255, 0, 0},
+    {{"USA", "美国"}, 0, 0, 0},
+    {{"France", "法国"}, 1, 19, 19},
+    {{"Germany", "德国"}, 2, 19, 19},
+    {{"U.K.", "英国"}, 3, 19, 19},
+    {{"Denmark I", "丹麦I"}, 4, 19, 19},
+    {{"Sweden", "瑞典"}, 5, 19, 19},
+    {{"Italy", "意大利"}, 6, 19, 19},
+    {{"Spain", "西班牙语系"}, 7, 19, 19},
+    {{"Japan", "日本"}, 8, 1, 1},
+    {{"Norway", "挪威"}, 9, 19, 19},
+    {{"Denmark II", "丹麦II"}, 10, 2, 2},
+    {{"Slavonic", "斯拉夫语系"}, 11, 18, 18},
+    {{"Russia", "俄罗斯"}, 12, 17, 17},
+    {{"Greek", "希腊语系"}, 13, 21, 21},
+    {{"Czech", "捷克语系"}, 14, 18, 18},
+    {{"Lithuania", "立陶宛"}, 15, 51, 51},
+    {{"Portugal", "葡萄牙语系"}, 16, 3, 3},
+    {{"Turkey", "土耳其"}, 17, 9, 9},
+    {{"Baltic States", "波罗的海国家"}, 18, 51, 51},
+    {{"Other", "其他"}, 255, 0, 0},
 });
+
+static_assert(EveryLanguageHasText(InterChars, &TInterChars::DisplayName));
 
 inline constexpr auto CodePages = std::to_array<TCodePages>({
     {"CP437", 437, 0, 0},

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/LanguageIds.h"
 #include "support/LocaleNames.h"
 #include "support/SystemLocale.h"
 
@@ -10,7 +11,6 @@ namespace vistrel {
 
 namespace {
 
-constexpr int kEnglishUs = 1033;
 constexpr int kWesternAnsi = 1252;
 
 struct LocaleId {
@@ -22,18 +22,63 @@ struct LocaleId {
 // countries not listed. Chinese has no such row: each Chinese locale has its own id, and only
 // the PRC's is 2052 (the Chinese interface), so an unlisted one must not borrow it.
 constexpr LocaleId kLanguageIds[] = {
-    {"zh_CN", 2052}, {"zh_SG", 4100}, {"zh_TW", 1028}, {"zh_HK", 3076}, {"zh_MO", 5124},
-    {"en_US", 1033}, {"en_GB", 2057}, {"en_AU", 3081}, {"en_CA", 4105}, {"en_NZ", 5129},
-    {"en_IE", 6153}, {"en", 1033},    {"de_DE", 1031}, {"de_CH", 2055}, {"de_AT", 3079},
-    {"de", 1031},    {"fr_FR", 1036}, {"fr_BE", 2060}, {"fr_CA", 3084}, {"fr_CH", 4108},
-    {"fr", 1036},    {"es_ES", 3082}, {"es_MX", 2058}, {"es", 3082},    {"it_IT", 1040},
-    {"it", 1040},    {"pt_BR", 1046}, {"pt_PT", 2070}, {"pt", 2070},    {"nl_NL", 1043},
-    {"nl_BE", 2067}, {"nl", 1043},    {"ja", 1041},    {"ko", 1042},    {"ru", 1049},
-    {"uk", 1058},    {"bg", 1026},    {"pl", 1045},    {"cs", 1029},    {"sk", 1051},
-    {"hu", 1038},    {"sl", 1060},    {"hr", 1050},    {"ro", 1048},    {"el", 1032},
-    {"tr", 1055},    {"he", 1037},    {"ar", 1025},    {"th", 1054},    {"vi", 1066},
-    {"lt", 1063},    {"lv", 1062},    {"et", 1061},    {"sv", 1053},    {"da", 1030},
-    {"nb", 1044},    {"fi", 1035},
+    {"zh_CN", kLanguageIdChinesePrc},
+    {"zh_SG", kLanguageIdChineseSingapore},
+    {"zh_TW", kLanguageIdChineseTaiwan},
+    {"zh_HK", kLanguageIdChineseHongKong},
+    {"zh_MO", kLanguageIdChineseMacao},
+    {"en_US", kLanguageIdEnglishUnitedStates},
+    {"en_GB", kLanguageIdEnglishUnitedKingdom},
+    {"en_AU", kLanguageIdEnglishAustralia},
+    {"en_CA", kLanguageIdEnglishCanada},
+    {"en_NZ", kLanguageIdEnglishNewZealand},
+    {"en_IE", kLanguageIdEnglishIreland},
+    {"en", kLanguageIdEnglishUnitedStates},
+    {"de_DE", kLanguageIdGermanGermany},
+    {"de_CH", kLanguageIdGermanSwitzerland},
+    {"de_AT", kLanguageIdGermanAustria},
+    {"de", kLanguageIdGermanGermany},
+    {"fr_FR", kLanguageIdFrenchFrance},
+    {"fr_BE", kLanguageIdFrenchBelgium},
+    {"fr_CA", kLanguageIdFrenchCanada},
+    {"fr_CH", kLanguageIdFrenchSwitzerland},
+    {"fr", kLanguageIdFrenchFrance},
+    {"es_ES", kLanguageIdSpanishSpain},
+    {"es_MX", kLanguageIdSpanishMexico},
+    {"es", kLanguageIdSpanishSpain},
+    {"it_IT", kLanguageIdItalianItaly},
+    {"it", kLanguageIdItalianItaly},
+    {"pt_BR", kLanguageIdPortugueseBrazil},
+    {"pt_PT", kLanguageIdPortuguesePortugal},
+    {"pt", kLanguageIdPortuguesePortugal},
+    {"nl_NL", kLanguageIdDutchNetherlands},
+    {"nl_BE", kLanguageIdDutchBelgium},
+    {"nl", kLanguageIdDutchNetherlands},
+    {"ja", kLanguageIdJapanese},
+    {"ko", kLanguageIdKorean},
+    {"ru", kLanguageIdRussian},
+    {"uk", kLanguageIdUkrainian},
+    {"bg", kLanguageIdBulgarian},
+    {"pl", kLanguageIdPolish},
+    {"cs", kLanguageIdCzech},
+    {"sk", kLanguageIdSlovak},
+    {"hu", kLanguageIdHungarian},
+    {"sl", kLanguageIdSlovenian},
+    {"hr", kLanguageIdCroatian},
+    {"ro", kLanguageIdRomanian},
+    {"el", kLanguageIdGreek},
+    {"tr", kLanguageIdTurkish},
+    {"he", kLanguageIdHebrew},
+    {"ar", kLanguageIdArabic},
+    {"th", kLanguageIdThai},
+    {"vi", kLanguageIdVietnamese},
+    {"lt", kLanguageIdLithuanian},
+    {"lv", kLanguageIdLatvian},
+    {"et", kLanguageIdEstonian},
+    {"sv", kLanguageIdSwedish},
+    {"da", kLanguageIdDanish},
+    {"nb", kLanguageIdNorwegianBokmal},
+    {"fi", kLanguageIdFinnish},
 };
 
 struct AnsiPage {
@@ -86,7 +131,7 @@ std::string_view FirstSetVariable(std::initializer_list<const char*> names) {
 
 int LanguageIdForLocale(std::string_view locale) {
   const LocaleId* row = FindRow(kLanguageIds, locale);
-  return row != nullptr ? row->language_id : kEnglishUs;
+  return row != nullptr ? row->language_id : kLanguageIdEnglishUnitedStates;
 }
 
 int AnsiCodePageForLocale(std::string_view locale) {

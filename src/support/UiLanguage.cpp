@@ -1,20 +1,6 @@
 #include "support/UiLanguage.h"
 
 namespace vistrel {
-namespace {
-
-struct LanguageOfId {
-  int language_id;
-  UiLanguage language;
-};
-
-// The language ids each language other than English claims. Only the PRC's Chinese is served in
-// Chinese: Singapore (4100), Taiwan (1028), Hong Kong (3076) and Macao (5124) get English.
-constexpr LanguageOfId kUiLanguageOfIds[] = {
-    {kChineseLanguageId, UiLanguage::kChinese},
-};
-
-}  // namespace
 
 int UiLanguageId = 0;
 
@@ -26,5 +12,12 @@ UiLanguage UiLanguageOfId(int language_id) {
 }
 
 UiLanguage CurrentUiLanguage() { return UiLanguageOfId(UiLanguageId); }
+
+std::optional<UiLanguage> UiLanguageOfCode(std::string_view code) {
+  for (size_t i = 0; i < kUiLanguages.size(); ++i) {
+    if (kUiLanguages[i].code == code) return static_cast<UiLanguage>(i);
+  }
+  return std::nullopt;
+}
 
 }  // namespace vistrel

@@ -11,11 +11,6 @@
 namespace vistrel {
 namespace {
 
-// Qt's catalogue for each interface language: "" for English, the language Qt's texts are
-// written in, so a language added without its catalogue name fails the build.
-constexpr LanguageTexts kQtCatalogues = {"", "qtbase_zh_CN"};
-static_assert(EveryLanguageHasText({kQtCatalogues}));
-
 // A copy beside the program first, then the system Qt's own.
 QStringList CatalogueFolders() {
   return {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
@@ -25,9 +20,10 @@ QStringList CatalogueFolders() {
 }  // namespace
 
 std::unique_ptr<QTranslator> LoadQtTranslations(UiLanguage language) {
-  const char* name = InLanguage(kQtCatalogues, language);
-  if (*name == '\0') return nullptr;
-  const QString catalogue = QString::fromLatin1(name);
+  // Qt's catalogue of the language (none for English, the language Qt's texts are written in).
+  const std::string_view name = RowOf(language).qt_catalogue;
+  if (name.empty()) return nullptr;
+  const QString catalogue = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
   auto translator = std::make_unique<QTranslator>();
   for (const QString& folder : CatalogueFolders()) {
     if (translator->load(catalogue, folder)) {

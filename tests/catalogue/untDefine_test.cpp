@@ -87,7 +87,7 @@ TEST(TableLookupTest, ARowAddedToATableIsFoundByItsLookup) {
   const auto command = WithRow(CommandModes, {"NEW MODE", 77});
   EXPECT_EQ(IndexOfCommandMode(command, LastRow(command), 77),
             static_cast<int>(CommandModes.size()));
-  const auto inter = WithRow(InterChars, {"New", "新", 77, 0, 0});
+  const auto inter = WithRow(InterChars, {InterChars.back().DisplayName, 77, 0, 0});
   EXPECT_EQ(IndexOfInterChar(inter, LastRow(inter), 77), static_cast<int>(InterChars.size()));
   const auto code_page = WithRow(CodePages, {"CP999", 999, 0, 77});
   EXPECT_EQ(IndexOfCodePage(code_page, LastRow(code_page), 77), static_cast<int>(CodePages.size()));
@@ -122,14 +122,14 @@ TEST(SettingTablesTest, NumbersAreDistinctWithinEachTable) {
 // nothing when the character set changes.
 TEST(SettingTablesTest, EveryCharacterSetNamesAListedCodePage) {
   for (const auto& row : InterChars) {
-    EXPECT_NE(CodePageLookup(row.SetCodePageNo), -1) << row.DisplayNameEn;
-    EXPECT_EQ(row.SetCodePageNo, row.DownCodePageNo) << row.DisplayNameEn;
+    EXPECT_NE(CodePageLookup(row.SetCodePageNo), -1) << InterCharName(row, UiLanguage::kEnglish);
+    EXPECT_EQ(row.SetCodePageNo, row.DownCodePageNo) << InterCharName(row, UiLanguage::kEnglish);
   }
 }
 
 TEST(SettingTablesTest, SpotRows) {
   EXPECT_EQ(CommandModes[1].CommandName, "EPSON Esc/POS");
-  EXPECT_EQ(InterChars[18].DisplayNameZh,
+  EXPECT_EQ(InterCharName(InterChars[18], *UiLanguageOfCode("zh")),
             "\xE6\xB3\xA2\xE7\xBD\x97\xE7\x9A\x84\xE6\xB5\xB7\xE5\x9B\xBD"
             "\xE5\xAE\xB6");  // 波罗的海国家
   EXPECT_EQ(CodePages[3].DisplayName, "CP737_S1");

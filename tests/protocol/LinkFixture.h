@@ -13,6 +13,7 @@
 #include "ByteLiterals.h"
 #include "PtyPeer.h"
 #include "serial/PortHandles.h"
+#include "support/LanguageIds.h"
 #include "support/types.h"
 
 namespace vistrel::test {
@@ -68,7 +69,7 @@ class LinkOnPty : public ::testing::Test {
     ASSERT_TRUE(peer_.Ok());
     CurrentPortName = Utf8ToWide(peer_.SlavePath());
     CurrentBaudRate = 9600;
-    UiLanguageId = 1033;
+    UiLanguageId = kLanguageIdEnglishUnitedStates;
   }
   void TearDown() override {
     CloseLinkPort();

@@ -20,6 +20,7 @@
 #include "protocol/DeviceHandshake.h"
 #include "protocol/TransferFrames.h"
 #include "protocol/untLCD.h"
+#include "support/LanguageIds.h"
 #include "support/VistrelConfig.h"
 #include "support/clock.h"
 #include "support/untPublic.h"
@@ -53,7 +54,7 @@ class VirtualDisplayTest : public ::testing::Test {
     display_ = std::make_unique<vistrel::testing::TestDisplay>(options);
     ASSERT_TRUE(display_->started()) << display_->error();
     display_->UseAsCurrentPort();
-    UiLanguageId = 1033;
+    UiLanguageId = kLanguageIdEnglishUnitedStates;
   }
 
   VirtualDisplay& Display() { return **display_; }

@@ -4,22 +4,31 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace vistrel {
 namespace {
 
 TEST(UiLanguageTest, OnlyThePrcsChineseIdSelectsChinese) {
+  const std::optional<UiLanguage> chinese = UiLanguageOfCode("zh");
+  ASSERT_TRUE(chinese.has_value());
   struct Case {
     int language_id;
     UiLanguage expected;
   };
-  for (const Case& c : {Case{2052, UiLanguage::kChinese}, Case{4100, UiLanguage::kEnglish},
-                        Case{1028, UiLanguage::kEnglish}, Case{3076, UiLanguage::kEnglish},
-                        Case{1033, UiLanguage::kEnglish}, Case{1031, UiLanguage::kEnglish},
-                        Case{0, UiLanguage::kEnglish}}) {
+  for (const Case& c :
+       {Case{kLanguageIdChinesePrc, *chinese},
+        Case{kLanguageIdChineseSingapore, UiLanguage::kEnglish},
+        Case{kLanguageIdChineseTaiwan, UiLanguage::kEnglish},
+        Case{kLanguageIdChineseHongKong, UiLanguage::kEnglish},
+        Case{kLanguageIdEnglishUnitedStates, UiLanguage::kEnglish},
+        Case{kLanguageIdGermanGermany, UiLanguage::kEnglish}, Case{0, UiLanguage::kEnglish}}) {
     EXPECT_EQ(UiLanguageOfId(c.language_id), c.expected) << c.language_id;
   }
+  EXPECT_EQ(kLanguageIdChinesePrc, 2052);  // Windows' id of Chinese as used in the PRC
 }
 
 // A language the program speaks is reachable: some language id selects it (English is the
@@ -34,21 +43,53 @@ TEST(UiLanguageTest, EveryLanguageIsSelectedBySomeLanguageId) {
   }
 }
 
+// The list: English first, each code and locale once, a catalogue for each language but English.
+TEST(UiLanguageTest, TheListHasEnglishFirstAndEachLanguageOnce) {
+  ASSERT_GE(kUiLanguages.size(), 1u);
+  EXPECT_EQ(kUiLanguages[0].code, "en");
+  EXPECT_EQ(kUiLanguages[0].qt_catalogue, "");
+  std::set<std::string_view> codes;
+  std::set<std::string_view> locales;
+  for (size_t i = 0; i < kUiLanguages.size(); ++i) {
+    const UiLanguageRow& row = kUiLanguages[i];
+    EXPECT_TRUE(codes.insert(row.code).second) << row.code;
+    EXPECT_TRUE(locales.insert(row.locale).second) << row.locale;
+    EXPECT_EQ(UiLanguageOfCode(row.code), static_cast<UiLanguage>(i)) << row.code;
+    if (i > 0) {
+      EXPECT_NE(row.qt_catalogue, "") << row.code;
+    }
+  }
+  EXPECT_FALSE(UiLanguageOfCode("xx").has_value());
+}
+
+// Each language's column of a text table is the text of that language.
 TEST(UiLanguageTest, TextsAreTakenFromTheLanguagesColumn) {
-  const LanguageTexts texts = {"Cancel", "取消"};
+  LanguageTexts texts{};
+  std::vector<std::string> written(kUiLanguages.size());
+  for (size_t i = 0; i < kUiLanguages.size(); ++i) {
+    written[i] = "Cancel in " + std::string(kUiLanguages[i].code);
+    texts[i] = written[i].c_str();
+  }
   const int saved = UiLanguageId;
-  UiLanguageId = kChineseLanguageId;
-  EXPECT_STREQ(InLanguage(texts, CurrentUiLanguage()), "取消");
-  UiLanguageId = 1033;
-  EXPECT_STREQ(InLanguage(texts, CurrentUiLanguage()), "Cancel");
+  for (const LanguageOfId& claimed : kUiLanguageOfIds) {
+    UiLanguageId = claimed.language_id;
+    EXPECT_EQ(InLanguage(texts, CurrentUiLanguage()),
+              "Cancel in " + std::string(RowOf(claimed.language).code));
+  }
+  UiLanguageId = kLanguageIdEnglishUnitedStates;
+  EXPECT_STREQ(InLanguage(texts, CurrentUiLanguage()), "Cancel in en");
   UiLanguageId = saved;
 }
 
 TEST(UiLanguageTest, ARowWithoutOneLanguagesTextIsFound) {
-  constexpr LanguageTexts complete[] = {{"OK", "OK"}, {"Exit", "退出"}};
-  constexpr LanguageTexts short_one[] = {{"OK", "OK"}, {"Exit"}};
-  static_assert(EveryLanguageHasText(complete));
-  EXPECT_FALSE(EveryLanguageHasText(short_one));
+  LanguageTexts complete{};
+  complete.fill("OK");
+  LanguageTexts short_one = complete;
+  short_one.back() = nullptr;
+  EXPECT_TRUE(HasEveryLanguage(complete));
+  EXPECT_FALSE(HasEveryLanguage(short_one));
+  const LanguageTexts rows[] = {complete, short_one};
+  EXPECT_FALSE(EveryLanguageHasText(rows));
 }
 
 }  // namespace

@@ -215,6 +215,29 @@ QStringList ScreenOrder(const QWidget& window) {
   return order;
 }
 
+// Captions of the window in each interface language, written out here.
+struct Captions {
+  const char* first_tab;
+  const char* save;
+  const char* welcome;
+  const char* hint;
+  const char* first_character_set;
+  const char* last_character_set;
+};
+
+const Captions* CaptionsIn(const QString& code) {
+  static const std::vector<std::pair<QString, Captions>> captions = {
+      {"en",
+       {" Basic Setting", "Save Setting", "Welcome Message Set",
+        "(For text encoding conversion only)", "USA", "Other"}},
+      {"zh", {" 基本设置 ", "保存设置", "欢迎语设置", "（仅为文本做编码转换）", "美国", "其他"}},
+  };
+  for (const auto& [language, shown] : captions) {
+    if (language == code) return &shown;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 class VistrelMainTest : public QObject {
@@ -436,42 +459,52 @@ class VistrelMainTest : public QObject {
   }
 
   // Only Chinese as used in the PRC (2052) gives the Chinese interface; every other locale,
-  // Chinese ones included, gives English.
+  // Chinese ones included, gives English. Each row names the language whose captions it expects
+  // (CaptionsIn).
   void captionsFollowTheSystemLanguage_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("language");
-    QTest::addColumn<bool>("chinese");
-    QTest::newRow("Chinese PRC") << "zh_CN.UTF-8" << 2052 << true;
-    QTest::newRow("Chinese Singapore") << "zh_SG.UTF-8" << 4100 << false;
-    QTest::newRow("Chinese Taiwan") << "zh_TW.UTF-8" << 1028 << false;
-    QTest::newRow("Chinese Hong Kong") << "zh_HK.UTF-8" << 3076 << false;
-    QTest::newRow("English US") << "en_US.UTF-8" << 1033 << false;
-    QTest::newRow("German") << "de_DE.UTF-8" << 1031 << false;
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Chinese PRC") << "zh_CN.UTF-8" << kLanguageIdChinesePrc << "zh";
+    QTest::newRow("Chinese Singapore") << "zh_SG.UTF-8" << kLanguageIdChineseSingapore << "en";
+    QTest::newRow("Chinese Taiwan") << "zh_TW.UTF-8" << kLanguageIdChineseTaiwan << "en";
+    QTest::newRow("Chinese Hong Kong") << "zh_HK.UTF-8" << kLanguageIdChineseHongKong << "en";
+    QTest::newRow("English US") << "en_US.UTF-8" << kLanguageIdEnglishUnitedStates << "en";
+    QTest::newRow("German") << "de_DE.UTF-8" << kLanguageIdGermanGermany << "en";
+    // Each language of the list at its own locale, with its captions written out in CaptionsIn.
+    for (size_t i = 0; i < kUiLanguages.size(); ++i) {
+      const UiLanguageRow& row = kUiLanguages[i];
+      QTest::newRow(("the list's " + std::string(row.code)).c_str())
+          << QString::fromLatin1(row.locale.data(), static_cast<qsizetype>(row.locale.size()))
+          << LanguageIdOf(static_cast<UiLanguage>(i))
+          << QString::fromLatin1(row.code.data(), static_cast<qsizetype>(row.code.size()));
+    }
   }
   void captionsFollowTheSystemLanguage() {
     QFETCH(QString, locale);
     QFETCH(int, language);
-    QFETCH(bool, chinese);
+    QFETCH(QString, shown);
+    const Captions* expected = CaptionsIn(shown);
+    QVERIFY2(expected != nullptr, qPrintable(shown));
     UseSystemLocale(qPrintable(locale));
     window_ = std::make_unique<TfrmVistrelMain>(dialogs_);
     QCOMPARE(UiLanguageId, language);
-    const auto in = [chinese](const char* english, const char* chinese_text) {
-      return QString::fromUtf8(chinese ? chinese_text : english);
-    };
     QCOMPARE(Find<QTabWidget>(window_, "PageControl1")->tabText(0),
-             in(" Basic Setting", " 基本设置 "));
+             QString::fromUtf8(expected->first_tab));
     QCOMPARE(Find<QPushButton>(window_, "btn_savesettings")->text(),
-             in("Save Setting", "保存设置"));
+             QString::fromUtf8(expected->save));
     QCOMPARE(Find<QGroupBox>(window_, "grp_WelcomeMessage")->title(),
-             in("Welcome Message Set", "欢迎语设置"));
-    const QString hint = in("(For text encoding conversion only)", "（仅为文本做编码转换）");
+             QString::fromUtf8(expected->welcome));
+    const QString hint = QString::fromUtf8(expected->hint);
     QCOMPARE(Find<QLabel>(window_, "lbl_codepage_hint_welmsg")->text(), hint);
     QCOMPARE(Find<QLabel>(window_, "lbl_codepage_hint_test")->text(), hint);
     QCOMPARE(Find<RadioGroup>(window_, "rg_Down_InterChar")->items().size(),
              static_cast<qsizetype>(InterChars.size()));
-    QCOMPARE(SelectedText(Find<RadioGroup>(window_, "rg_Down_InterChar")), in("USA", "美国"));
-    QCOMPARE(Find<RadioGroup>(window_, "rg_Down_InterChar")->items().last(), in("Other", "其他"));
-    // Captions outside the table stay as designed in both languages.
+    QCOMPARE(SelectedText(Find<RadioGroup>(window_, "rg_Down_InterChar")),
+             QString::fromUtf8(expected->first_character_set));
+    QCOMPARE(Find<RadioGroup>(window_, "rg_Down_InterChar")->items().last(),
+             QString::fromUtf8(expected->last_character_set));
+    // Captions outside the table stay as designed in every language.
     QCOMPARE(Find<QPushButton>(window_, "btn_A0BF")->text(), QStringLiteral("CodePage 0xA0~0xBF"));
     QCOMPARE(Find<QPushButton>(window_, "btn_CharacterSetDownAll")->text(),
              QStringLiteral("Font Download"));
@@ -483,8 +516,7 @@ class VistrelMainTest : public QObject {
   // in the Chinese window.
   void everyCaptionIsInTheTableOrKeptOnPurpose_data() {
     QTest::addColumn<int>("language");
-    QTest::newRow("English") << kEnglish;
-    QTest::newRow("Chinese") << kChinese;
+    AddARowForEachLanguage();
   }
   void everyCaptionIsInTheTableOrKeptOnPurpose() {
     QFETCH(int, language);

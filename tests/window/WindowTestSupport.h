@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "protocol/DownloadJob.h"
+#include "support/LanguageIds.h"
+#include "support/UiLanguage.h"
 #include "support/VistrelConfig.h"
 #include "support/untUtils.h"
 #include "window/BasicSettingsPage.h"
@@ -88,8 +90,8 @@ class ScriptedFileDialogs final : public FileDialogs {
   }
 };
 
-inline constexpr int kEnglish = 1033;
-inline constexpr int kChinese = 2052;
+inline constexpr int kEnglish = kLanguageIdEnglishUnitedStates;
+inline constexpr int kChinese = kLanguageIdChinesePrc;
 
 // The system language the window reads at creation comes from the locale variables.
 inline void UseSystemLocale(const char* locale) {
@@ -97,8 +99,26 @@ inline void UseSystemLocale(const char* locale) {
   qputenv("LC_MESSAGES", locale);
 }
 
+// The locale of the interface language the id selects (UiLanguages.txt).
 inline void UseSystemLanguage(int language_id) {
-  UseSystemLocale(language_id == kChinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
+  UseSystemLocale(std::string(RowOf(UiLanguageOfId(language_id)).locale).c_str());
+}
+
+// A language id that selects the language: the first it claims, English's of the United States.
+inline int LanguageIdOf(UiLanguage language) {
+  for (const LanguageOfId& row : kUiLanguageOfIds) {
+    if (row.language == language) return row.language_id;
+  }
+  return kEnglish;
+}
+
+// A row of a test for each interface language of the list, named by its code, with a language id
+// that selects it.
+inline void AddARowForEachLanguage() {
+  for (size_t i = 0; i < kUiLanguages.size(); ++i) {
+    QTest::newRow(std::string(kUiLanguages[i].code).c_str())
+        << LanguageIdOf(static_cast<UiLanguage>(i));
+  }
 }
 
 // A window made in the given language, its dialogs answered by `dialogs`.

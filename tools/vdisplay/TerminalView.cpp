@@ -43,7 +43,8 @@ std::string CodePageText(int number) {
 
 std::string InterCharText(int number) {
   const int row = IndexOfInterChar(InterChars, LastRow(InterChars), number);
-  return row >= 0 ? Numbered(InterChars[row].DisplayNameEn, number) : Numbered("unknown", number);
+  return row >= 0 ? Numbered(InterCharName(InterChars[row], UiLanguage::kEnglish), number)
+                  : Numbered("unknown", number);
 }
 
 // The line without its trailing blanks (the tool pads it), how long it is, and whether it scrolls.

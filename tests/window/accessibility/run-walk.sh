@@ -16,6 +16,7 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${VISTREL_WALK_INSIDE:-}" ]; 
 fi
 
 source "$here/../../../scripts/lib/virtual-display.sh"
+source "$here/../../../scripts/lib/ui-languages.sh"
 start_virtual_display "$vdisplay" "A11Y_$$"
 
 export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -26,7 +27,8 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus
 # Ended by a signal, the window has no leaks to report, and a report would say nothing here.
 export ASAN_OPTIONS=detect_leaks=0
 status=0
-for locale in en_US.UTF-8 zh_CN.UTF-8; do
+for lang in $(ui_language_codes); do
+  locale=$(ui_language_locale "$lang")
   echo "$locale:"
   env -u LC_ALL LC_MESSAGES=$locale "$window" --port "A11Y_$$" >"$runtime/window.log" 2>&1 &
   pid=$!
