@@ -48,7 +48,6 @@ class BenchHost final : public LoopJobHost {
   void SetProgress(int) override {}
   void SetProgressMax(int) override {}
   void ShowStatus(const ByteString&, const ByteString&) override {}
-  void ShowElapsed(const ByteString&) override {}
   void ShowLogOnRichEdit(const WideText&, bool) override {}
   void ShowNotice(const WideText&, bool) override {}
   void FileEnded(const FileReport&) override {}

@@ -418,8 +418,7 @@ bool DownloadJob::DisplaySpokeMeanwhile() {
 
 void DownloadJob::tmr1Timer() {
   ++state_.Fwait;
-  host_.ShowElapsed(std::to_string(state_.Fwait) + "s");
-  host_.ShowTimeLeft(time_left_.SecondsLeft(CurrentClock().Now()));
+  host_.ShowFigures(time_left_.Figures(state_.Fwait, CurrentClock().Now()));
 }
 
 }  // namespace vistrel

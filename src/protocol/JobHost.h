@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "protocol/TimeLeft.h"
 #include "support/types.h"
 
 namespace vistrel {
@@ -36,11 +37,10 @@ class JobHost {
   virtual void SetProgressMax(int maximum) = 0;
   // Status panel 1 := first, panel 2 := second.
   virtual void ShowStatus(const ByteString& first, const ByteString& second) = 0;
-  // Status panel 3: the seconds a job has run, as "12s".
-  virtual void ShowElapsed(const ByteString& text) = 0;
-  // The time the job still needs, in seconds, once a second (TimeLeft.h); nothing while it is not
-  // known yet. A host that shows no time left ignores it.
-  virtual void ShowTimeLeft(std::optional<int64_t> seconds) { (void)seconds; }
+  // Once a second, the job's figures as the job works them out (TimeLeft.h): the seconds it has
+  // run (the window's status panel 3), the time it still needs and its rate. Every host shows
+  // them as they are; one that shows none ignores them.
+  virtual void ShowFigures(const JobFigures& figures) { (void)figures; }
   // One line at the end of the log pane; an error line in red.
   virtual void ShowLogOnRichEdit(const WideText& text, bool error) = 0;
   // A line that says what became of the display, shown where it stays after the job's end (the

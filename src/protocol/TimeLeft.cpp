@@ -40,6 +40,21 @@ std::optional<int64_t> TimeLeftEstimate::SecondsLeft(std::chrono::nanoseconds no
   return static_cast<int64_t>((left_ms + 999) / 1000);
 }
 
+std::optional<int64_t> TimeLeftEstimate::BytesPerSecond(std::chrono::nanoseconds now) const {
+  const uint64_t sent = BytesSent();
+  const auto measured = std::chrono::duration_cast<std::chrono::milliseconds>(now - began_);
+  if (!running_ || sent == 0 || measured < kLeastMeasured) return std::nullopt;
+  return static_cast<int64_t>(sent * 1000 / static_cast<uint64_t>(measured.count()));
+}
+
+JobFigures TimeLeftEstimate::Figures(int elapsed_seconds, std::chrono::nanoseconds now) const {
+  JobFigures figures;
+  figures.elapsed_seconds = elapsed_seconds;
+  figures.seconds_left = SecondsLeft(now);
+  figures.bytes_per_second = BytesPerSecond(now);
+  return figures;
+}
+
 std::string TimeLeftText(int64_t seconds) {
   if (seconds < 0) seconds = 0;
   char text[32];

@@ -1,10 +1,14 @@
 #pragma once
-// The time a download job still needs: the bytes still to send over the rate measured so far in
-// the job. The job feeds it as it goes (the bytes of its whole queue when it starts, each file as
-// it is announced, the blocks the display asks for, each file's end) and reads it once a second for
-// the status bar. The rate counts from the job's start, so each file's set-up is part of it. Until
-// the rate has been measured for a while there is no estimate: the first seconds are one file's
-// set-up, not the transfer's pace.
+// The pace of a download job: the rate it sends at and the time it still needs (the bytes still to
+// send over the rate measured so far in the job). The job feeds it as it goes (the bytes of its
+// whole queue when it starts, each file as it is announced, the blocks the display asks for, each
+// file's end) and once a second gives its hosts the figures (JobFigures), which every host shows
+// as they are: the window's status bar, the command-line tool's progress line. The rate counts
+// from the job's start, so each file's set-up is part of it. Until the rate has been measured for a
+// while there is no estimate: the first seconds are one file's set-up, not the transfer's pace.
+//
+// A new figure of a job's progress: a field here, worked out in Figures (TimeLeft.cpp), and shown
+// by the hosts that show it (window/JobStatusBar.cpp, the command-line tool's download commands).
 
 #include <chrono>
 #include <cstdint>
@@ -12,6 +16,13 @@
 #include <string>
 
 namespace vistrel {
+
+// What a job gives of its progress once a second.
+struct JobFigures {
+  int elapsed_seconds = 0;                  // the seconds the job has run (Fwait)
+  std::optional<int64_t> seconds_left;      // the time it still needs, once measured
+  std::optional<int64_t> bytes_per_second;  // the rate it sends at, once measured
+};
 
 class TimeLeftEstimate {
  public:
@@ -32,6 +43,10 @@ class TimeLeftEstimate {
   // Whole seconds still needed, rounded up; nothing before kLeastMeasured has passed since Begin
   // or while nothing has been sent.
   std::optional<int64_t> SecondsLeft(std::chrono::nanoseconds now) const;
+  // The bytes sent a second since Begin, whole; nothing when SecondsLeft gives nothing.
+  std::optional<int64_t> BytesPerSecond(std::chrono::nanoseconds now) const;
+  // The figures of a job that has run `elapsed_seconds`.
+  JobFigures Figures(int elapsed_seconds, std::chrono::nanoseconds now) const;
 
  private:
   uint64_t total_ = 0;

@@ -64,17 +64,19 @@ QString QtFilterOf(const QString& pairs) {
 
 }  // namespace
 
-DownloadFilePage::DownloadFilePage(BusyState& busy, FileDialogs& dialogs, JobWindow& window,
-                                   QWidget* parent)
+DownloadFilePage::DownloadFilePage(BusyState& busy, FileDialogs& dialogs, JobStatusBar& status,
+                                   std::function<void(bool)> controls_enabled, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs) {
   setObjectName(QStringLiteral("tsDownloadFile"));
   Build();
   BuildFirmwareUpdatesPage();
   BuildPreview();
   img_CharsetPreview->installEventFilter(this);  // the picture follows the preview's size
-  job_host_ = std::make_unique<QtJobHost>(window, *this);
+  job_host_ = std::make_unique<QtJobHost>(status, *this, std::move(controls_enabled));
   Wire(busy);
 }
+
+JobHost& DownloadFilePage::Host() { return *job_host_; }
 
 bool DownloadFilePage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == img_CharsetPreview && event->type() == QEvent::Resize &&

@@ -10,6 +10,7 @@
 // page is never shown: it is kept by this page, outside every window.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "support/types.h"
@@ -27,15 +28,18 @@ namespace vistrel {
 class BusyState;
 class DownloadJob;
 class FileDialogs;
-class JobWindow;
+class JobHost;
+class JobStatusBar;
 class QtJobHost;
 
 class DownloadFilePage final : public QWidget {
   Q_OBJECT
 
  public:
-  // `window` shows a job's progress and switches the controls a job disables.
-  DownloadFilePage(BusyState& busy, FileDialogs& dialogs, JobWindow& window, QWidget* parent);
+  // `status` shows a job's progress; `controls_enabled` switches the window's controls a job
+  // disables (true: enabled again).
+  DownloadFilePage(BusyState& busy, FileDialogs& dialogs, JobStatusBar& status,
+                   std::function<void(bool)> controls_enabled, QWidget* parent);
   ~DownloadFilePage() override;
 
   // The Firmware Updates page, made with this one and shown nowhere.
@@ -75,6 +79,8 @@ class DownloadFilePage final : public QWidget {
 
   const DownloadJob& Job() const { return *download_job_; }
   DownloadJob& Job() { return *download_job_; }
+  // The job's host: what the window shows of a job goes through it.
+  JobHost& Host();
   // Tests only: a fresh job whose watchdog fires after interval_ms instead of 10 s.
   void UseWatchdogIntervalForTests(int interval_ms);
 

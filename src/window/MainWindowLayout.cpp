@@ -1,13 +1,12 @@
 // The frame of the main window: the port bar, the page control with the pages, the bottom row of
-// buttons, the status bar with the progress bar in panel 0. The window lays itself out: at its
-// designed size every part sits where it always did; the window may be made larger, and when the
-// screen is smaller than the design the window fits the screen and the pages scroll.
+// buttons, the status bar with a job's panels and progress bar (JobStatusBar). The window lays
+// itself out: at its designed size every part sits where it always did; the window may be made
+// larger, and when the screen is smaller than the design the window fits the screen and the pages
+// scroll.
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -25,6 +24,7 @@
 #include "window/FocusChain.h"
 #include "window/HandlerWiring.h"
 #include "window/InterfaceLanguage.h"
+#include "window/JobStatusBar.h"
 #include "window/LayoutHelpers.h"
 #include "window/LineTracePane.h"
 #include "window/SettingsRecordControls.h"
@@ -43,7 +43,6 @@ constexpr int kBottomRowHeight = 38;
 // system says (a title bar and thin borders).
 constexpr QSize kFrameGuess{16, 40};
 constexpr int kStatusBarHeight = 26;
-constexpr std::array<int, 4> kPanelWidths{400, 200, 100, 50};
 
 QFont PixelFont(int pixels) {
   QFont font(QStringLiteral("Arial"));
@@ -65,10 +64,10 @@ void TfrmVistrelMain::BuildWindow() {
   setCentralWidget(client);
   busy_ = std::make_unique<BusyState>(*client);
   language_ = std::make_unique<LanguageSwitch>();
+  BuildStatusBar();  // before the service page, whose jobs show their progress in it
   BuildPortBar(client);
   BuildPages(client);
   bottom_row_ = BuildBottomRow(client);
-  BuildStatusBar();
   // Left 8, port bar 1 further in; top 8; 6 between port bar and pages, 8 before the bottom row.
   auto* column = new QVBoxLayout(client);
   column->setContentsMargins(8, 8, kClientWidth - 8 - kPagesSize.width(), 6);
@@ -158,7 +157,9 @@ void TfrmVistrelMain::BuildPages(QWidget* client) {
   code_page_page_ = new CodePagePage(*busy_, PageControl1);
   test_page_ = new DisplayTestPage(*busy_, *language_, PageControl1);
   // The service page stays outside the window until the service code is typed.
-  unrevealed_service_page_ = std::make_unique<DownloadFilePage>(*busy_, dialogs_, *this, nullptr);
+  unrevealed_service_page_ = std::make_unique<DownloadFilePage>(
+      *busy_, dialogs_, *job_status_,
+      [this](bool enabled) { enabled ? actBtnEnableExecute() : actBtnDisableExecute(); }, nullptr);
   download_page_ = unrevealed_service_page_.get();
   PageControl1->addTab(basic_page_, QStringLiteral("Basic Setting"));
   PageControl1->addTab(code_page_page_, QStringLiteral("CodePage Setting"));
@@ -218,33 +219,7 @@ void TfrmVistrelMain::BuildStatusBar() {
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setFixedHeight(kStatusBarHeight);
   setStatusBar(StatusBar1);
-  for (size_t i = 0; i < StatusPanels.size(); ++i) {
-    auto* panel = new QLabel(StatusBar1);
-    panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
-    panel->setFixedWidth(kPanelWidths[i]);
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setFrameShadow(QFrame::Sunken);
-    StatusBar1->addWidget(panel);
-    StatusPanels[i] = panel;
-  }
-  // The time a job still needs, after the four panels; as wide as its longest text needs.
-  time_left_panel_ = new QLabel(StatusBar1);
-  time_left_panel_->setObjectName(QStringLiteral("StatusBar1_TimeLeft"));
-  time_left_panel_->setFrameShape(QFrame::StyledPanel);
-  time_left_panel_->setFrameShadow(QFrame::Sunken);
-  StatusBar1->addWidget(time_left_panel_);
-  // The progress bar is hosted by panel 0 and follows its size (StatusBar1DrawPanel).
-  cxProgressBar1 = Named<QProgressBar>("cxProgressBar1", StatusPanels[0]);
-  cxProgressBar1->setTextVisible(false);
-  StatusPanels[0]->installEventFilter(this);
-}
-
-bool TfrmVistrelMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == StatusPanels[0] &&
-      (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
-    StatusBar1DrawPanel(StatusPanels[0]->contentsRect());
-  }
-  return QMainWindow::eventFilter(watched, event);
+  job_status_ = new JobStatusBar(*StatusBar1);
 }
 
 // Tab follows the screen: the port bar, the tabs, each page, the bottom row, the line trace pane

@@ -4,28 +4,33 @@
 #include <QTimer>
 
 #include "window/DownloadFilePage.h"
+#include "window/JobStatusBar.h"
 #include "window/VistrelApplication.h"
 #include "window/WindowDialogs.h"
 
 namespace vistrel {
 
+// The seconds ticker counts a job's seconds from 0; mode 1 begins with an empty log.
 void QtJobHost::BeginProgress(const ByteString& status, int maximum, int mode) {
-  window_.BeginProgress(status, maximum, mode);
+  status_.BeginProgress(status, maximum);
+  page_.tmr1().start();
+  if (mode == 1) page_.ClearLog();
 }
 
-void QtJobHost::EndProgress() { window_.EndProgress(); }
+void QtJobHost::EndProgress() {
+  page_.tmr1().stop();
+  status_.EndProgress();
+}
 
-void QtJobHost::SetProgress(int position) { window_.SetProgress(position); }
+void QtJobHost::SetProgress(int position) { status_.SetProgress(position); }
 
-void QtJobHost::SetProgressMax(int maximum) { window_.SetProgressMax(maximum); }
+void QtJobHost::SetProgressMax(int maximum) { status_.SetProgressMax(maximum); }
 
 void QtJobHost::ShowStatus(const ByteString& first, const ByteString& second) {
-  window_.ShowStatus(first, second);
+  status_.ShowStatus(first, second);
 }
 
-void QtJobHost::ShowElapsed(const ByteString& text) { window_.ShowElapsed(text); }
-
-void QtJobHost::ShowTimeLeft(std::optional<int64_t> seconds) { window_.ShowTimeLeft(seconds); }
+void QtJobHost::ShowFigures(const JobFigures& figures) { status_.ShowFigures(figures); }
 
 void QtJobHost::ShowLogOnRichEdit(const WideText& text, bool error) {
   page_.ShowLogOnRichEdit(text, error);
@@ -33,7 +38,7 @@ void QtJobHost::ShowLogOnRichEdit(const WideText& text, bool error) {
 
 void QtJobHost::ShowNotice(const WideText& text, bool logged) {
   if (!logged) page_.ShowLogOnRichEdit(text, false);
-  window_.ShowJobNotice(text);
+  status_.ShowJobNotice(text);
 }
 
 int QtJobHost::AskQuestion(const WideText& text, const WideText& caption, unsigned flags) {
@@ -51,10 +56,6 @@ void QtJobHost::DisarmWatchdog() { page_.timOut().stop(); }
 void QtJobHost::StartSecondsTicker() { page_.tmr1().start(); }
 
 void QtJobHost::StopSecondsTicker() { page_.tmr1().stop(); }
-
-void QtJobHost::DisableControls() { window_.actBtnDisableExecute(); }
-
-void QtJobHost::EnableControls() { window_.actBtnEnableExecute(); }
 
 void QtJobHost::PostCommNotify() {
   // Called on the receive thread: a queued call is an event posted to the window's thread. Should

@@ -30,6 +30,7 @@
 #include "window/ExitQuestion.h"
 #include "window/HandlerWiring.h"
 #include "window/InterfaceLanguage.h"
+#include "window/JobStatusBar.h"
 #include "window/LineTracePane.h"
 #include "window/PortDetection.h"
 #include "window/PortListWatcher.h"
@@ -97,7 +98,7 @@ TfrmVistrelMain::~TfrmVistrelMain() {
 void TfrmVistrelMain::FormCreate() {
   setWindowTitle(QString::fromUtf16(kApplicationTitle) + QStringLiteral(" v") +
                  ToQ(FileVersionText(QCoreApplication::applicationFilePath().toStdString())));
-  EndProgress();
+  job_status_->EndProgress();
   PageControl1->setCurrentIndex(0);  // the service pages are not among the tabs (BuildPages)
   UiLanguageId = SystemDefaultLanguageId();
   FillTableLists();
@@ -212,6 +213,10 @@ bool TfrmVistrelMain::SelectBaudRate(const QString& rate) {
 void TfrmVistrelMain::btn_RestartDisplayClick() {
   WideText message;
   if (!RestartDisplay(message)) ShowMessageBox(message, kBoxIconError);
+}
+
+void TfrmVistrelMain::ShowLogOnRichEdit(const WideText& text, bool Error) {
+  download_page_->ShowLogOnRichEdit(text, Error);
 }
 
 void TfrmVistrelMain::ShowDisplayNotice(const WideText& text) {

@@ -12,12 +12,9 @@
 #include <memory>
 
 #include "support/types.h"
-#include "window/QtJobHost.h"
 
 class QComboBox;
 class QGroupBox;
-class QLabel;
-class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QStatusBar;
@@ -31,6 +28,7 @@ class BusyState;
 class CodePagePage;
 class DisplayTestPage;
 class DownloadFilePage;
+class JobStatusBar;
 class FileDialogs;
 class LanguageSwitch;
 class LineTracePane;
@@ -38,7 +36,7 @@ class PortDetection;
 class PortListWatcher;
 class SettingsRecordControls;
 
-class TfrmVistrelMain : public QMainWindow, public JobWindow {
+class TfrmVistrelMain : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -54,27 +52,16 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   // Selects a listed baud rate by its text (--baud); false when it is not listed.
   bool SelectBaudRate(const QString& rate);
 
-  // The log, the status panels and the progress bar (StatusAndLog.cpp); the jobs show theirs here.
+  // The log (the service page's log pane).
   void ShowLogOnRichEdit(const WideText& text, bool Error);
-  void BeginProgress(const ByteString& status, int maximum, int mode) override;
-  void EndProgress() override;
-  void SetProgress(int position) override;
-  void SetProgressMax(int maximum) override;
-  void ShowStatus(const ByteString& first, const ByteString& second) override;
-  void ShowElapsed(const ByteString& text) override;
-  void ShowTimeLeft(std::optional<int64_t> seconds) override;
   // What became of the display outside a job (one brought back to the operator's rate): a line in
   // the log and, for a while, in the status bar.
   void ShowDisplayNotice(const WideText& text);
-  // A job's lasting line in the status bar (what a failed file left in the flash); the next job's
-  // BeginProgress takes it away.
-  void ShowJobNotice(const WideText& text) override;
-  QString StatusPanelText(int panel) const;  // panel 0..3
   // Every control that could start another exchange, off while a job runs: the tabs and the
   // pages' controls (on the service page all but its log and Stop), the port bar, the bottom row
   // but Exit.
-  void actBtnDisableExecute() override;
-  void actBtnEnableExecute() override;
+  void actBtnDisableExecute();
+  void actBtnEnableExecute();
 
   // The pages, the settings record's controls and the units the window holds.
   BasicSettingsPage& BasicSettings() const { return *basic_page_; }
@@ -86,9 +73,9 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   PortListWatcher& PortList() const { return *port_watcher_; }
   PortDetection& Detection() const { return *port_detection_; }  // Detect beside the port bar
   const BusyState& Busy() const { return *busy_; }
+  JobStatusBar& JobStatus() const { return *job_status_; }  // a job's part of the status bar
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing waits for a blocking operation and asks before it stops a running download.
   void closeEvent(QCloseEvent* event) override;
 
@@ -113,7 +100,6 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   void BuildPages(QWidget* client);
   QWidget* BuildBottomRow(QWidget* client);
   void BuildStatusBar();
-  void StatusBar1DrawPanel(const QRect& rect);  // keeps the progress bar in panel 0
   // Tab follows the screen: the port bar, the tabs, the shown page top to bottom and left to
   // right, the bottom row, Exit; each part's controls in the order of its layout (FocusChain.h).
   void SetTabOrder();
@@ -138,9 +124,7 @@ class TfrmVistrelMain : public QMainWindow, public JobWindow {
   std::array<QWidget*, 8> job_controls_{};
   void SetJobControlsEnabled(bool enabled);
   QStatusBar* StatusBar1 = nullptr;
-  std::array<QLabel*, 4> StatusPanels{};  // panel 0 hosts the progress bar
-  QProgressBar* cxProgressBar1 = nullptr;
-  QLabel* time_left_panel_ = nullptr;  // after panel 3: the time a job still needs
+  JobStatusBar* job_status_ = nullptr;  // the panels and the progress bar, a child of StatusBar1
   std::unique_ptr<SettingsRecordControls> settings_;
   PortDetection* port_detection_ = nullptr;  // a child of the window
   LineTracePane* trace_pane_ = nullptr;      // docked below the bottom row

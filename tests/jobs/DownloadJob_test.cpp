@@ -458,6 +458,14 @@ TEST_F(DownloadJobTest, FontDownloadOfEveryRowEndsAt74Of76) {
   // The time left reckons with the whole queue, and every byte of it was counted as sent.
   EXPECT_EQ(job_->TimeLeft().BytesTotal(), font_bytes);
   EXPECT_EQ(job_->TimeLeft().BytesSent(), font_bytes);
+  // Once a second the job gave its figures: the seconds it had run, and once it had measured its
+  // pace (some seconds of its 74 files' fixed pauses) the rate and the time left.
+  ASSERT_GE(host_.figures.size(), 4u);
+  for (size_t i = 0; i < host_.figures.size(); ++i) {
+    EXPECT_EQ(host_.figures[i].elapsed_seconds, static_cast<int>(i) + 1);
+  }
+  EXPECT_GT(host_.figures.back().bytes_per_second.value_or(0), 0);
+  EXPECT_TRUE(host_.figures.back().seconds_left.has_value());
   EXPECT_EQ(job_->State().JobLogText, u"Download: \r\n\r\n");
   EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
 }

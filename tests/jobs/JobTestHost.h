@@ -39,7 +39,7 @@ class JobTestHost final : public LoopJobHost {
   void SetProgress(int position) override { positions.push_back(position); }
   void SetProgressMax(int maximum) override { maximums.push_back(maximum); }
   void ShowStatus(const ByteString& first, const ByteString& second) override;
-  void ShowElapsed(const ByteString& text) override { elapsed = text; }
+  void ShowFigures(const JobFigures& shown) override { figures.push_back(shown); }
   void ShowLogOnRichEdit(const WideText& text, bool error) override;
   void ShowNotice(const WideText& text, bool logged) override {
     notices.push_back(WideToUtf8(text));
@@ -66,7 +66,7 @@ class JobTestHost final : public LoopJobHost {
   std::vector<LogLine> log;
   std::vector<std::string> notices;
   std::vector<FileReport> files;
-  std::string elapsed;
+  std::vector<JobFigures> figures;
   int begin_progress = 0;
   int end_progress = 0;
   int begin_mode = -1;

@@ -44,6 +44,25 @@ TEST(TimeLeftTest, TheLastBlockCountsOnlyTheFilesOwnBytes) {
   EXPECT_EQ(estimate.SecondsLeft(20s), std::nullopt);
 }
 
+// The figures a job gives its hosts: what it has run, and once measured the time left and the rate.
+TEST(TimeLeftTest, TheFiguresOfAJob) {
+  TimeLeftEstimate estimate;
+  estimate.Begin(10 * 1024, 100s);
+  estimate.FileBegins(4096);
+  for (uint64_t block = 0; block < 16; ++block) estimate.BlockSent(block);
+  const JobFigures early = estimate.Figures(2, 102s);
+  EXPECT_EQ(early.elapsed_seconds, 2);
+  EXPECT_EQ(early.seconds_left, std::nullopt);
+  EXPECT_EQ(early.bytes_per_second, std::nullopt);
+  // 4096 bytes in 4 s: 1024 a second, the 6 KiB left in 6 s.
+  const JobFigures measured = estimate.Figures(4, 104s);
+  EXPECT_EQ(measured.elapsed_seconds, 4);
+  EXPECT_EQ(measured.seconds_left, 6);
+  EXPECT_EQ(measured.bytes_per_second, 1024);
+  // 4096 bytes in 3.5 s: 1170.28 a second, whole.
+  EXPECT_EQ(estimate.BytesPerSecond(103500ms), 1170);
+}
+
 TEST(TimeLeftTest, TextInMinutesAndSeconds) {
   EXPECT_EQ(TimeLeftText(0), "0:00");
   EXPECT_EQ(TimeLeftText(59), "0:59");

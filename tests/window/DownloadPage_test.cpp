@@ -36,6 +36,7 @@
 #include "serial/PortHandles.h"
 #include "support/untPublic.h"
 #include "window/ExitQuestion.h"
+#include "window/JobStatusBar.h"
 
 namespace vistrel::testing {
 namespace {
@@ -335,8 +336,8 @@ class DownloadPageTest : public QObject {
     QVERIFY(window_->DownloadFile().Job().Active());
     QCOMPARE(window_->DownloadFile().Job().FastTransfer(), fast);
     const QString name = Find<QComboBox>(window_, "cbbCharset")->currentText();
-    QCOMPARE(window_->StatusPanelText(1), QStringLiteral("Download ") + name);
-    QCOMPARE(window_->StatusPanelText(2), QStringLiteral("1 of  1"));
+    QCOMPARE(window_->JobStatus().PanelText(1), QStringLiteral("Download ") + name);
+    QCOMPARE(window_->JobStatus().PanelText(2), QStringLiteral("1 of  1"));
     QCOMPARE(Find<QProgressBar>(window_, "cxProgressBar1")->maximum(), size / 256 + 1);
     QVERIFY(Find<QProgressBar>(window_, "cxProgressBar1")->isVisible());
     QVERIFY(Find<QTimer>(window_, "timOut")->isActive());
@@ -684,8 +685,8 @@ class DownloadPageTest : public QObject {
     }
     QVERIFY(window_->DownloadFile().Job().Active());
     QCOMPARE(window_->DownloadFile().Job().State().CharSetAll, fontDownload);
-    QCOMPARE(window_->StatusPanelText(1), status);
-    QCOMPARE(window_->StatusPanelText(2), count);
+    QCOMPARE(window_->JobStatus().PanelText(1), status);
+    QCOMPARE(window_->JobStatus().PanelText(2), count);
     QCOMPARE(Find<QTimer>(window_, "timOut")->interval(), 1500);
     VerifyJobControls(false);
 
@@ -714,7 +715,7 @@ class DownloadPageTest : public QObject {
     window_->DownloadFile().tmr1Timer();
     window_->DownloadFile().tmr1Timer();
     window_->DownloadFile().tmr1Timer();
-    QCOMPARE(window_->StatusPanelText(3), QStringLiteral("3s"));
+    QCOMPARE(window_->JobStatus().PanelText(3), QStringLiteral("3s"));
     QCOMPARE(window_->DownloadFile().Job().State().Fwait, 3);
   }
 
@@ -821,7 +822,8 @@ class DownloadPageTest : public QObject {
   }
 
   void VerifyIdleStatusBar() {
-    for (int panel = 1; panel <= 3; ++panel) QVERIFY(window_->StatusPanelText(panel).isEmpty());
+    for (int panel = 1; panel <= 3; ++panel)
+      QVERIFY(window_->JobStatus().PanelText(panel).isEmpty());
     QVERIFY(Find<QProgressBar>(window_, "cxProgressBar1")->isHidden());
     QVERIFY(!Find<QTimer>(window_, "tmr1")->isActive());
   }

@@ -37,6 +37,7 @@
 #include "serial/PortDirectory.h"
 #include "serial/PortHandles.h"
 #include "window/InterfaceLanguage.h"
+#include "window/JobStatusBar.h"
 #include "window/RadioGroup.h"
 
 namespace vistrel::testing {
@@ -578,9 +579,11 @@ class VistrelMainTest : public QObject {
 
   void progressAndStatusPanels() {
     auto window = MakeWindow(dialogs_);
+    JobHost& host = window->DownloadFile().Host();  // what a job shows goes through its host
+    const JobStatusBar& status = window->JobStatus();
     window->ShowLogOnRichEdit(u"kept", false);
-    window->BeginProgress("Download CP437", 7, 0);
-    QCOMPARE(window->StatusPanelText(1), QStringLiteral("Download CP437"));
+    host.BeginProgress("Download CP437", 7, 0);
+    QCOMPARE(status.PanelText(1), QStringLiteral("Download CP437"));
     QCOMPARE(Find<QProgressBar>(window, "cxProgressBar1")->maximum(), 7);
     QCOMPARE(Find<QProgressBar>(window, "cxProgressBar1")->value(), 0);
     QVERIFY(!Find<QProgressBar>(window, "cxProgressBar1")->isHidden());
@@ -589,20 +592,42 @@ class VistrelMainTest : public QObject {
     QVERIFY(Find<QTextEdit>(window, "redt_log")
                 ->toPlainText()
                 .contains("kept"));  // mode 0 keeps the log
-    window->SetProgress(3);
-    window->SetProgressMax(9);
-    window->ShowStatus("Download \xE9", "3 of  76");  // panel texts read in the ANSI code page
+    host.SetProgress(3);
+    host.SetProgressMax(9);
+    host.ShowStatus("Download \xE9", "3 of  76");  // panel texts read in the ANSI code page
     QCOMPARE(Find<QProgressBar>(window, "cxProgressBar1")->value(), 3);
     QCOMPARE(Find<QProgressBar>(window, "cxProgressBar1")->maximum(), 9);
-    QCOMPARE(window->StatusPanelText(1), QString::fromUtf8("Download é"));
-    QCOMPARE(window->StatusPanelText(2), QStringLiteral("3 of  76"));
-    window->BeginProgress("Font Download", 2, 1);
+    QCOMPARE(status.PanelText(1), QString::fromUtf8("Download é"));
+    QCOMPARE(status.PanelText(2), QStringLiteral("3 of  76"));
+    host.BeginProgress("Font Download", 2, 1);
     QVERIFY(Find<QTextEdit>(window, "redt_log")->toPlainText().isEmpty());  // mode 1 clears it
-    QCOMPARE(window->StatusPanelText(2), QString());
-    window->EndProgress();
+    QCOMPARE(status.PanelText(2), QString());
+    host.EndProgress();
     QVERIFY(Find<QProgressBar>(window, "cxProgressBar1")->isHidden());
     QVERIFY(!Find<QTimer>(window, "tmr1")->isActive());
-    for (int panel = 1; panel <= 3; ++panel) QCOMPARE(window->StatusPanelText(panel), QString());
+    for (int panel = 1; panel <= 3; ++panel) QCOMPARE(status.PanelText(panel), QString());
+  }
+
+  // The figures a job gives once a second, as the status bar shows them: the seconds it has run
+  // in panel 3, and after the panels the time it still needs once it is known.
+  void jobFiguresInTheStatusBar() {
+    auto window = MakeWindow(dialogs_);
+    JobHost& host = window->DownloadFile().Host();
+    const JobStatusBar& status = window->JobStatus();
+    QLabel* left = Find<QLabel>(window, "StatusBar1_TimeLeft");
+    host.BeginProgress("Download CP437", 7, 0);
+    host.ShowFigures({12, 65, 1024});
+    QCOMPARE(status.PanelText(3), QStringLiteral("12s"));
+    QCOMPARE(status.PanelText(4), QStringLiteral("1:05 left"));
+    QVERIFY(!left->isHidden());
+    host.ShowFigures({13, std::nullopt, std::nullopt});
+    QCOMPARE(status.PanelText(3), QStringLiteral("13s"));
+    QVERIFY(left->isHidden());
+    host.ShowFigures({14, 3700, 1024});
+    QCOMPARE(status.PanelText(4), QStringLiteral("1:01:40 left"));
+    host.EndProgress();
+    QVERIFY(left->isHidden());
+    QCOMPARE(status.PanelText(3), QString());
   }
 
   void messageBoxPresenterAnswers_data() {

@@ -81,7 +81,6 @@ class TerminalJobHost final : public LoopJobHost {
   void EndProgress() override { ClearLine(); }
   void SetProgress(int position) override {
     position_ = position;
-    if (first_block_ == SteadyClock::time_point{}) first_block_ = SteadyClock::now();
     DrawLine(false);
   }
   void SetProgressMax(int maximum) override { NewFile(maximum); }
@@ -89,7 +88,11 @@ class TerminalJobHost final : public LoopJobHost {
     status_ = first + (second.empty() ? "" : " (" + second + ")");
     DrawLine(true);
   }
-  void ShowElapsed(const ByteString& /*text*/) override {}
+  // The job's rate and time left, as it works them out once a second.
+  void ShowFigures(const JobFigures& figures) override {
+    figures_ = figures;
+    DrawLine(false);
+  }
   // A failed file's line (red in the window) goes to standard error.
   void ShowLogOnRichEdit(const WideText& text, bool error) override {
     ClearLine();
@@ -133,10 +136,10 @@ class TerminalJobHost final : public LoopJobHost {
   void NewFile(int maximum) {
     maximum_ = maximum;
     position_ = 0;
-    first_block_ = {};
   }
 
-  // "Download CP850 (3 of  76)  block 12 of 400  11204 B/s  9 s left"
+  // "Download CP850 (3 of  76)  block 12 of 400  11204 B/s  9 s left": the job's rate and time
+  // left once it has measured them.
   void DrawLine(bool force) {
     if (!terminal_) return;
     const SteadyClock::time_point now = SteadyClock::now();
@@ -145,12 +148,9 @@ class TerminalJobHost final : public LoopJobHost {
     std::string line = status_;
     if (position_ > 0) {
       line += "  block " + std::to_string(position_) + " of " + std::to_string(maximum_);
-      const double seconds = std::chrono::duration<double>(now - first_block_).count();
-      if (seconds > 0.5 && position_ > 1) {
-        const double rate = (position_ - 1) * kBlockSize / seconds;
-        const double left = std::max(0, maximum_ - position_) * kBlockSize / rate;
-        line += "  " + std::to_string(static_cast<long>(rate)) + " B/s  " +
-                std::to_string(static_cast<long>(left + 0.5)) + " s left";
+      if (figures_.bytes_per_second && figures_.seconds_left) {
+        line += "  " + std::to_string(*figures_.bytes_per_second) + " B/s  " +
+                std::to_string(*figures_.seconds_left) + " s left";
       }
     }
     std::cerr << "\r\x1b[K" << line << std::flush;
@@ -164,7 +164,7 @@ class TerminalJobHost final : public LoopJobHost {
   ByteString status_;
   int maximum_ = 0;
   int position_ = 0;
-  SteadyClock::time_point first_block_{};
+  JobFigures figures_;
   SteadyClock::time_point last_draw_{};
 };
 
