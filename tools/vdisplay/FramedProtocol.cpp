@@ -50,21 +50,6 @@ Decoded AwaitPrefix(const DisplayLink& link) {
   return link.LineIdle() ? Decoded::No() : Decoded::More();
 }
 
-// The frames the display speaks on its own, answers and transfer frames alike, go nowhere when the
-// display plays dead. Noise goes in front of the frames whose readers skip leading bytes: the
-// transfer frames and the loader's "A".
-void Reply(const DisplayState& state, DisplayLink& link, const ByteString& bytes) {
-  if (!state.faults.silent) link.Send(bytes);
-}
-
-void ReplyAfterNoise(const DisplayState& state, DisplayLink& link, const ByteString& bytes) {
-  if (!state.faults.split_frames) return Reply(state, link, state.faults.noise + bytes);
-  constexpr size_t kFirstPiece = 7;
-  Reply(state, link, state.faults.noise + bytes.substr(0, kFirstPiece));
-  link.HoldQuiet(kSplitFrameGapMs);
-  Reply(state, link, bytes.substr(std::min(kFirstPiece, bytes.size())));
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "02 43" / "02 42", then an optional '-' and digits up to the first other byte or a quiet line.
@@ -234,7 +219,7 @@ Decoded FramedProtocolHandler::DecodeWakeUp(const ByteString& pending, DisplaySt
     case Match::Full:
       break;
   }
-  ReplyAfterNoise(state, link, ByteString(1, kLoaderReady));
+  faults_.Send(Reply::kLoaderReady, ByteString(1, kLoaderReady), state, link);
   return Decoded::Took(kWakeUp.size(), "WakeFirmwareLoader");
 }
 
@@ -261,17 +246,18 @@ Decoded FramedProtocolHandler::Handshake(const ByteString& pending, DisplayState
       BytesToHex(pending.substr(kHandshakePrefix.size(), kHandshakeCipherSize));
   const ByteString challenge =
       Pkcs7Unpad(AesDecryptFromHex(cipher_hex, keys_.key_a, keys_.iv, kAes128));
-  const ByteString& answer_key = state.faults.wrong_key ? keys_.key_a : keys_.key_b;
+  const ByteString& answer_key = faults_.AnswerKey(keys_.key_a, keys_.key_b, state.faults);
   const ByteString answer_hex = AesEncryptToHex(Pkcs7Pad(challenge), answer_key, keys_.iv, kAes128);
   ++state.handshakes;
-  Reply(state, link, state.faults.babble + ByteString(kHandshakePrefix) + HexToBytes(answer_hex));
+  faults_.Send(Reply::kHandshakeAnswer, ByteString(kHandshakePrefix) + HexToBytes(answer_hex),
+               state, link);
   return Decoded::Took(kHandshakeSize, "DeviceHandshake");
 }
 
 Decoded FramedProtocolHandler::ModelQuery(DisplayState& state, DisplayLink& link) {
   ++state.model_queries;
   const ByteString model = state.model.empty() ? ByteString(DeviceModels[0]) : state.model;
-  Reply(state, link, model + '\0');
+  faults_.Send(Reply::kModelAnswer, model + '\0', state, link);
   return Decoded::Took(4, "QueryDeviceModel");
 }
 
@@ -285,13 +271,12 @@ Decoded FramedProtocolHandler::SpeedSwitch(const ByteString& pending, DisplaySta
 Decoded FramedProtocolHandler::ServiceSetup(const ByteString& pending, DisplayState& state,
                                             DisplayLink& link) {
   if (pending.size() < kServiceSetupSize) return Decoded::More();
-  ByteString echo = pending.substr(0, kServiceSetupSize);
+  const ByteString echo = pending.substr(0, kServiceSetupSize);
   setup_address_ = BytesToUint32(echo, 2);
   setup_length_ = BytesToUint32(echo, 6);
   setup_valid_ = true;
   transfer_ = Transfer{};
-  if (state.faults.wrong_setup_echo) echo.back() = static_cast<char>(echo.back() ^ 0x01);
-  Reply(state, link, echo);
+  faults_.Send(Reply::kSetupEcho, echo, state, link);
   return Decoded::Took(kServiceSetupSize, "SetupDownloadService");
 }
 
@@ -313,18 +298,10 @@ Decoded FramedProtocolHandler::Announcement(const ByteString& frame, DisplayStat
 Decoded FramedProtocolHandler::BlockFrame(const ByteString& frame, DisplayState& state,
                                           DisplayLink& link) {
   if (!transfer_.active) return Decoded::Took(frame.size(), "BlockFrame (not asked for)");
-  if (state.faults.stop_after_first_request) {
-    transfer_.active = false;
-    return Decoded::Took(frame.size(), "BlockFrame (ignored)");
-  }
   const bool intact = FrameCrcValid(frame);
   const uint32_t index = BytesToUint32(frame, kFrameHeaderSize);
-  // A display in a request loop: nothing is stored, and the next request is no step forward.
-  if (state.faults.ask_two_blocks || (state.faults.ask_same_block && index > 0)) {
-    const uint32_t again = state.faults.ask_same_block ? index : (index == 0 ? 1 : 0);
-    RequestBlock(again, state, link);
-    return Decoded::Took(frame.size(), "BlockFrame (asked for block " + std::to_string(again) +
-                                           " again, in a loop)");
+  if (auto detour = faults_.BeforeCheck(index, state.faults)) {
+    return Detour(*detour, frame, state, link);
   }
   // The answer to a request the display repeated: that block is stored already.
   if (intact && index < transfer_.next_block)
@@ -338,23 +315,17 @@ Decoded FramedProtocolHandler::BlockFrame(const ByteString& frame, DisplayState&
     RequestBlock(transfer_.next_block, state, link);
     return Decoded::Took(frame.size(), std::string(what) + ", asked again)");
   }
-  // A flash write of the second block that fails: the display asks for it again.
-  if (index == 1 && transfer_.reasks < state.faults.reask_block_times) {
-    ++transfer_.reasks;
-    RequestBlock(1, state, link);
-    return Decoded::Took(frame.size(), "BlockFrame (flash write failed, asked again)");
+  if (auto detour = faults_.BeforeStore(index, state.faults)) {
+    return Detour(*detour, frame, state, link);
   }
   ByteString block = frame.substr(kShortFrameSize, kBlockSize);
-  if (state.faults.corrupt_block && transfer_.next_block == 0) {
-    block[0] = static_cast<char>(block[0] ^ 0x01);
-  }
+  faults_.AsStored(index, block, state.faults);
   transfer_.data += block;
   transfer_.retries = 0;
   link.HoldQuiet(flash_write_ms_);  // the block goes into flash before the display speaks again
   if (++transfer_.next_block == transfer_.block_count) {
     CompleteTransfer(state, link);
-  } else if (static_cast<int>(transfer_.next_block) == state.faults.give_up_after_blocks) {
-    state.faults.give_up_after_blocks = 0;  // once
+  } else if (faults_.GivesUp(transfer_.next_block, state.faults)) {
     GiveUpTransfer(state, link);
     return Decoded::Took(frame.size(), "BlockFrame (transfer given up after it)");
   } else {
@@ -363,9 +334,18 @@ Decoded FramedProtocolHandler::BlockFrame(const ByteString& frame, DisplayState&
   return Decoded::Took(frame.size(), "BlockFrame");
 }
 
+// A block frame the fault layer turned aside: the transfer ends, or the display asks for a block.
+Decoded FramedProtocolHandler::Detour(const BlockDetour& detour, const ByteString& frame,
+                                      DisplayState& state, DisplayLink& link) {
+  if (detour.end_transfer) transfer_.active = false;
+  if (detour.ask_for) RequestBlock(*detour.ask_for, state, link);
+  return Decoded::Took(frame.size(), detour.log);
+}
+
 void FramedProtocolHandler::BeginTransfer(uint32_t store_key, uint32_t length, DisplayState& state,
                                           DisplayLink& link) {
   transfer_ = Transfer{};
+  faults_.TransferBegins();
   transfer_.active = true;
   transfer_.store_key = store_key;
   transfer_.length = length;
@@ -385,32 +365,22 @@ void FramedProtocolHandler::GiveUpTransfer(DisplayState& state, DisplayLink& lin
   state.flash_rows[transfer_.store_key] = {static_cast<uint32_t>(transfer_.data.size()), crc};
   state.flash[transfer_.store_key] = std::move(transfer_.data);
   transfer_ = Transfer{};
-  ReplyAfterNoise(state, link, BuildDownloadComplete(crc));
+  faults_.Send(Reply::kTransferGivenUp, BuildDownloadComplete(crc), state, link);
 }
 
 void FramedProtocolHandler::RequestBlock(uint32_t index, DisplayState& state, DisplayLink& link) {
-  const ByteString request = BuildBlockRequest(index);
-  ReplyAfterNoise(state, link, state.faults.repeat_frames ? request + request : request);
+  faults_.Send(Reply::kBlockRequest, BuildBlockRequest(index), state, link);
 }
 
 void FramedProtocolHandler::CompleteTransfer(DisplayState& state, DisplayLink& link) {
   ByteString file = transfer_.data.substr(0, transfer_.length);
-  uint16_t crc = Crc16Of(file);
-  if (state.faults.wrong_crc) crc = static_cast<uint16_t>(crc ^ 0xFFFF);
+  const uint16_t crc = faults_.ReportedCrc(Crc16Of(file), state.faults);
   state.flash_rows[transfer_.store_key] = {static_cast<uint32_t>(file.size()), crc};
   state.flash[transfer_.store_key] = std::move(file);
   ++state.downloads_completed;
-  ByteString reply = BuildDownloadComplete(crc);
-  if (state.faults.repeat_frames) reply += reply;
-  if (state.faults.completion_after_request && transfer_.block_count > 0) {
-    reply = BuildBlockRequest(transfer_.block_count - 1) + reply;
-  }
+  const uint32_t blocks = transfer_.block_count;
   transfer_ = Transfer{};
-  ReplyAfterNoise(state, link, reply);
-  if (state.faults.late_completion_ms > 0 && !state.faults.silent) {
-    link.SendLater(state.faults.noise + BuildDownloadComplete(crc),
-                   state.faults.late_completion_ms);
-  }
+  faults_.Send(Reply::kDownloadComplete, BuildDownloadComplete(crc), state, link, blocks);
 }
 
 }  // namespace vistrel::vdisplay

@@ -5,11 +5,13 @@
 // the file and reports the file's CRC-16).
 //
 // One handler in the display's chain; it runs under the display's lock. Bytes it does not
-// recognise are left for the next handler (the one-shot commands and plain text).
+// recognise are left for the next handler (the one-shot commands and plain text). It plays a sound
+// display; its fault modes are the fault layer's (FaultLayer.h).
 
 #include <cstdint>
 
 #include "CommandHandler.h"
+#include "FaultLayer.h"
 #include "support/types.h"
 
 namespace vistrel::vdisplay {
@@ -47,7 +49,6 @@ class FramedProtocolHandler : public CommandHandler {
     uint32_t block_count = 0;
     uint32_t next_block = 0;
     int retries = 0;
-    int reasks = 0;  // Faults::reask_block_times asked so far
     ByteString data;
   };
 
@@ -65,6 +66,8 @@ class FramedProtocolHandler : public CommandHandler {
   Decoded StartDownload(DisplayState& state, DisplayLink& link);
   Decoded Announcement(const ByteString& frame, DisplayState& state, DisplayLink& link);
   Decoded BlockFrame(const ByteString& frame, DisplayState& state, DisplayLink& link);
+  Decoded Detour(const BlockDetour& detour, const ByteString& frame, DisplayState& state,
+                 DisplayLink& link);
 
   void BeginTransfer(uint32_t store_key, uint32_t length, DisplayState& state, DisplayLink& link);
   void RequestBlock(uint32_t index, DisplayState& state, DisplayLink& link);
@@ -77,6 +80,7 @@ class FramedProtocolHandler : public CommandHandler {
   uint32_t setup_address_ = 0;
   uint32_t setup_length_ = 0;
   Transfer transfer_;
+  FaultLayer faults_;      // what the display's fault modes make of its frames and of those it gets
   int restarts_seen_ = 0;  // the display's restarts when this handler last looked
 };
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "FaultLayer.h"
 #include "Screen.h"
 #include "StateFile.h"
 #include "support/untPublic.h"
@@ -44,7 +45,7 @@ bool VirtualDisplay::Start(std::string& error) {
     // A display that a download left at its transfer rate (its tool killed mid-file) comes up
     // there, its kept rate unchanged.
     std::lock_guard lock(mutex_);
-    if (state_.faults.start_baud_rate > 0) state_.baud_rate = state_.faults.start_baud_rate;
+    state_.baud_rate = LineRateAtStart(state_.faults, state_.baud_rate);
   }
   if (!pty_.Open(BaudRate(), error)) return false;
   if (!advert_.Advertise(options_.name, pty_.SlavePath(), error)) {
