@@ -13,8 +13,8 @@
 namespace vistrel {
 namespace {
 
-const ByteString& TextOf(SettingPart part, const SettingValues& values) {
-  return part == SettingPart::kLine2 ? values.line2 : values.line1;
+int NumberOf(const SettingCommand& command, const SettingValues& values) {
+  return command.number != nullptr ? values.*command.number : 0;
 }
 
 bool SendFramed(const ByteString& bytes, WideText& message) {
@@ -28,73 +28,23 @@ bool SendFramed(const ByteString& bytes, WideText& message) {
 
 }  // namespace
 
-int NumberOf(SettingPart part, const SettingValues& values) {
-  switch (part) {
-    case SettingPart::kCommandModeRow:
-      return values.command_mode_row;
-    case SettingPart::kBaudRateCode:
-      return values.baud_code;
-    case SettingPart::kScroll:
-      return values.scroll;
-    case SettingPart::kBrightnessLevel:
-      return values.brightness;
-    case SettingPart::kInterChar:
-      return values.inter_char;
-    case SettingPart::kCodePage:
-      return values.code_page;
-    case SettingPart::kNone:
-    case SettingPart::kLine1:
-    case SettingPart::kLine2:
-      break;
-  }
-  return 0;
-}
-
-void SetNumber(SettingPart part, int number, SettingValues& values) {
-  switch (part) {
-    case SettingPart::kCommandModeRow:
-      values.command_mode_row = number;
-      break;
-    case SettingPart::kBaudRateCode:
-      values.baud_code = number;
-      break;
-    case SettingPart::kScroll:
-      values.scroll = static_cast<uint8_t>(number);
-      break;
-    case SettingPart::kBrightnessLevel:
-      values.brightness = number;
-      break;
-    case SettingPart::kInterChar:
-      values.inter_char = number;
-      break;
-    case SettingPart::kCodePage:
-      values.code_page = number;
-      break;
-    case SettingPart::kNone:
-    case SettingPart::kLine1:
-    case SettingPart::kLine2:
-      break;
-  }
-}
-
 ByteString SettingCommandBytes(const SettingCommand& command, const SettingValues& values) {
   ByteString bytes(command.leading);
   switch (command.encoding) {
     case SettingEncoding::kNone:
       break;
     case SettingEncoding::kDecimal:
-      bytes += std::to_string(NumberOf(command.part, values));
+      bytes += std::to_string(NumberOf(command, values));
       break;
     case SettingEncoding::kTextThenZero:
-      bytes += TextOf(command.part, values);
+      bytes += values.*command.text;
       bytes += '\0';
       break;
     case SettingEncoding::kByte:
-      bytes += static_cast<char>(NumberOf(command.part, values));
+      bytes += static_cast<char>(NumberOf(command, values));
       break;
     case SettingEncoding::kOneShotForm:
-      return OneShotBytes(OneShotRow(command.form),
-                          OneShotValues::Of(NumberOf(command.part, values)));
+      return OneShotBytes(OneShotRow(command.form), OneShotValues::Of(NumberOf(command, values)));
   }
   return bytes;
 }
@@ -102,7 +52,7 @@ ByteString SettingCommandBytes(const SettingCommand& command, const SettingValue
 bool SendSettingCommand(const SettingCommand& command, const SettingValues& values,
                         WideText& message) {
   if (command.encoding == SettingEncoding::kOneShotForm) {
-    return SendOneShot(command.form, OneShotValues::Of(NumberOf(command.part, values)), message);
+    return SendOneShot(command.form, OneShotValues::Of(NumberOf(command, values)), message);
   }
   return SendFramed(SettingCommandBytes(command, values), message);
 }

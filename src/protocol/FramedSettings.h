@@ -40,34 +40,22 @@ enum class FramedSetting {
   kFormat,
 };
 
-// What the settings are sent with; each command reads the part it names.
+// What the settings are sent with; each command reads the field it names. A setting with a value
+// of its own adds its field here.
 struct SettingValues {
-  int command_mode_row = 0;  // kCommandModeRow: the row of CommandModes, sent as it is
-  int baud_code = 0;         // kBaudRateCode: the display's baud-rate code (Baud_Rate)
-  ByteString line1;          // kLine1, kLine2: the welcome lines in the display's code page
+  int command_mode_row = 0;  // the row of CommandModes, sent as it is
+  int baud_code = 0;         // the display's baud-rate code (Baud_Rate)
+  ByteString line1;          // the welcome lines in the display's code page
   ByteString line2;
-  uint8_t scroll = 0;  // kScroll: the welcome message's scroll byte (temp2)
-  int brightness = 0;  // kBrightnessLevel: 1 (20%) to 4 (100%)
-  int inter_char = 0;  // kInterChar: the character set's number
-  int code_page = 0;   // kCodePage: the code page's number
+  int scroll = 0;      // the welcome message's scroll byte (temp2)
+  int brightness = 0;  // 1 (20%) to 4 (100%)
+  int inter_char = 0;  // the character set's number
+  int code_page = 0;   // the code page's number
 };
 
-enum class SettingPart {
-  kNone,
-  kCommandModeRow,
-  kBaudRateCode,
-  kLine1,
-  kLine2,
-  kScroll,
-  kBrightnessLevel,
-  kInterChar,
-  kCodePage,
-};
-
-// The number a part holds (0 for a text part); the command-line tool sets a setting's number
-// through it.
-int NumberOf(SettingPart part, const SettingValues& values);
-void SetNumber(SettingPart part, int number, SettingValues& values);
+// A number field of SettingValues; a text field.
+using SettingNumber = int SettingValues::*;
+using SettingText = ByteString SettingValues::*;
 
 // How a command's value follows its leading bytes.
 enum class SettingEncoding {
@@ -84,8 +72,9 @@ struct SettingCommand {
   std::string_view name;  // the command's own name, as the display's log names it
   std::string_view what;  // in a failure line of apply: "welcome line 1: ..."
   SettingEncoding encoding;
-  std::string_view leading;  // the bytes before the value (a one-shot form's: its row's)
-  SettingPart part;
+  std::string_view leading;        // the bytes before the value (a one-shot form's: its row's)
+  SettingNumber number = nullptr;  // kDecimal, kByte, kOneShotForm: the value sent
+  SettingText text = nullptr;      // kTextThenZero: the text sent
   OneShot form = OneShot::kSendRawBytes;  // kOneShotForm: the form sent
 };
 
@@ -94,7 +83,7 @@ enum class SettingOperand {
   kConfirmation,     // none, but --yes: the setting cannot be undone
   kCommandModeName,  // NAME: a row of CommandModes by its name; its row goes out
   kBaudRateName,     // RATE: a row of BaudRates by its name; its code goes out
-  kLevel,            // LEVEL: a whole number from minimum to maximum, the first command's part
+  kLevel,            // LEVEL: a whole number from minimum to maximum, the first command's number
   kWelcomeLines,     // LINE1 LINE2, --codepage NAME, --no-scroll1, --no-scroll2
 };
 
@@ -127,34 +116,35 @@ inline constexpr int kSettingPauseMs = 500;
 
 inline constexpr SettingCommand kCommandModeCommands[] = {
     {"SetCommandMode", "command mode", SettingEncoding::kDecimal, "\x02\x43",
-     SettingPart::kCommandModeRow},
+     &SettingValues::command_mode_row},
 };
 inline constexpr SettingCommand kBaudRateCommands[] = {
     {"SetDisplayBaudRate", "baud rate", SettingEncoding::kDecimal, "\x02\x42",
-     SettingPart::kBaudRateCode},
+     &SettingValues::baud_code},
 };
 inline constexpr SettingCommand kWelcomeCommands[] = {
     {"SetWelcomeLine1", "welcome line 1", SettingEncoding::kTextThenZero, "\x02\x07\x16\x06",
-     SettingPart::kLine1},
+     nullptr, &SettingValues::line1},
     {"SetWelcomeLine2", "welcome line 2", SettingEncoding::kTextThenZero, "\x02\x07\x16\x07",
-     SettingPart::kLine2},
+     nullptr, &SettingValues::line2},
     {"SetWelcomeScroll", "scroll", SettingEncoding::kByte, "\x02\x07\x16\x09",
-     SettingPart::kScroll},
+     &SettingValues::scroll},
 };
 inline constexpr SettingCommand kBrightnessCommands[] = {
     {"SetBrightness", "brightness", SettingEncoding::kOneShotForm,
-     OneShotRow(OneShot::kSetBrightness).leading, SettingPart::kBrightnessLevel,
+     OneShotRow(OneShot::kSetBrightness).leading, &SettingValues::brightness, nullptr,
      OneShot::kSetBrightness},
 };
 inline constexpr SettingCommand kCharacterSetAndCodePageCommands[] = {
     {"SetInterChar", "character set", SettingEncoding::kOneShotForm,
-     OneShotRow(OneShot::kSetInterChar).leading, SettingPart::kInterChar, OneShot::kSetInterChar},
+     OneShotRow(OneShot::kSetInterChar).leading, &SettingValues::inter_char, nullptr,
+     OneShot::kSetInterChar},
     {"SetCodePage", "code page", SettingEncoding::kOneShotForm,
-     OneShotRow(OneShot::kSetCodePage).leading, SettingPart::kCodePage, OneShot::kSetCodePage},
+     OneShotRow(OneShot::kSetCodePage).leading, &SettingValues::code_page, nullptr,
+     OneShot::kSetCodePage},
 };
 inline constexpr SettingCommand kFormatCommands[] = {
-    {"FormatFlash", "format", SettingEncoding::kNone, std::string_view("\x02\x07\x05\x00", 4),
-     SettingPart::kNone},
+    {"FormatFlash", "format", SettingEncoding::kNone, std::string_view("\x02\x07\x05\x00", 4)},
 };
 
 inline constexpr auto kFramedSettings = std::to_array<FramedSettingRow>({
@@ -271,11 +261,19 @@ inline constexpr auto kFramedSettings = std::to_array<FramedSettingRow>({
      .window_page = "tsDownloadFile"},
 });
 
-// Every setting has its row, at the place of its FramedSetting value, and a command at least.
+// Every setting has its row, at the place of its FramedSetting value, and a command at least;
+// each command names the field its encoding sends.
 constexpr bool EverySettingInItsPlace() {
   for (size_t i = 0; i < kFramedSettings.size(); ++i) {
     if (static_cast<size_t>(kFramedSettings[i].id) != i) return false;
     if (kFramedSettings[i].commands.empty()) return false;
+    for (const SettingCommand& command : kFramedSettings[i].commands) {
+      const bool text = command.encoding == SettingEncoding::kTextThenZero;
+      const bool none = command.encoding == SettingEncoding::kNone;
+      if ((command.text != nullptr) != text || (command.number != nullptr) != (!text && !none)) {
+        return false;
+      }
+    }
   }
   return kFramedSettings.size() == static_cast<size_t>(FramedSetting::kFormat) + 1;
 }

@@ -137,19 +137,18 @@ void TakeWelcomeLines(const SettingArgs& args, SettingValues& values) {
 // The operand as the values the row's first command reads.
 SettingValues ValuesOf(const FramedSettingRow& row, const SettingArgs& args) {
   SettingValues values;
-  const SettingPart part = row.commands.front().part;
+  const SettingNumber number = row.commands.front().number;
   switch (row.operand) {
     case SettingOperand::kConfirmation:
       break;
     case SettingOperand::kCommandModeName:
-      SetNumber(part, CommandModeCodeOfRow(RowNamed(CommandModes, kCommandName, args.name)),
-                values);
+      values.*number = CommandModeCodeOfRow(RowNamed(CommandModes, kCommandName, args.name));
       break;
     case SettingOperand::kBaudRateName:
-      SetNumber(part, BaudRateCodeOfRow(RowNamed(BaudRates, kBaudRateName, args.name)), values);
+      values.*number = BaudRateCodeOfRow(RowNamed(BaudRates, kBaudRateName, args.name));
       break;
     case SettingOperand::kLevel:
-      SetNumber(part, args.level, values);
+      values.*number = args.level;
       break;
     case SettingOperand::kWelcomeLines:
       TakeWelcomeLines(args, values);

@@ -64,12 +64,14 @@ uint16_t FaultLayer::ReportedCrc(uint16_t crc, const Faults& faults) const {
 }
 
 std::optional<BlockDetour> FaultLayer::BeforeCheck(uint32_t index, const Faults& faults) const {
-  if (faults.stop_after_first_request) return BlockDetour{true, std::nullopt, "BlockFrame (ignored)"};
+  if (faults.stop_after_first_request)
+    return BlockDetour{true, std::nullopt, "BlockFrame (ignored)"};
   // A display in a request loop: nothing is stored, and the next request is no step forward.
   if (faults.ask_two_blocks || (faults.ask_same_block && index > 0)) {
     const uint32_t again = faults.ask_same_block ? index : (index == 0 ? 1 : 0);
-    return BlockDetour{false, again,
-                       "BlockFrame (asked for block " + std::to_string(again) + " again, in a loop)"};
+    return BlockDetour{
+        false, again,
+        "BlockFrame (asked for block " + std::to_string(again) + " again, in a loop)"};
   }
   return std::nullopt;
 }
