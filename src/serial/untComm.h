@@ -37,7 +37,11 @@ inline constexpr int kReadBufferSize = 4096;
 
 uint8_t CommOpen(PortHandle& handle, const WideText& port_name, int baud_rate);
 void CommClose(PortHandle handle);
+// Moves an open port to the rate; a rate the driver refuses leaves it where it was, unreported.
 void CommSetBaudRate(PortHandle handle, int baud_rate);
+// CommSetBaudRate, and whether the port now runs at the rate (it reads the rate back): false for a
+// rate the driver refused, a closed handle, or a port that could not be set at all.
+bool CommTrySetBaudRate(PortHandle handle, int baud_rate);
 // Writes every byte; false with "1: n", "2: 997" or "3: n" (n the system error number) otherwise.
 bool CommWrite(PortHandle handle, const ByteString& data, WideText& message);
 // Reads what is waiting, at most 4096 bytes. True when at least one byte was read.

@@ -68,11 +68,12 @@ class UniqueFd {
 };
 
 // Raw 8N1 at the rate, reads that return at once. Only what that needs is changed; hardware flow
-// control, modem lines and parity checking stay as the driver reports them. Failures are ignored:
-// a rate the driver refuses leaves the port open at its old rate.
-void ApplyLineSettings(int fd, int baud_rate) {
+// control, modem lines and parity checking stay as the driver reports them. A rate the driver
+// refuses leaves the port open at its old rate (or the nearest it can make): true only when the
+// port reads back the rate asked for.
+bool ApplyLineSettings(int fd, int baud_rate) {
   termios settings{};
-  if (tcgetattr(fd, &settings) != 0) return;
+  if (tcgetattr(fd, &settings) != 0) return false;
   settings.c_cflag &= ~(CSIZE | PARENB | CSTOPB);
   settings.c_cflag |= CS8 | CREAD;
   settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
@@ -85,11 +86,16 @@ void ApplyLineSettings(int fd, int baud_rate) {
   settings.c_cc[VMIN] = 0;
   settings.c_cc[VTIME] = 0;
   speed_t speed = B0;
-  if (RateToSpeed(baud_rate, speed)) {
+  const bool named = RateToSpeed(baud_rate, speed);
+  if (named) {
     cfsetispeed(&settings, speed);
     cfsetospeed(&settings, speed);
   }
-  tcsetattr(fd, TCSANOW, &settings);
+  if (tcsetattr(fd, TCSANOW, &settings) != 0 || !named) return false;
+  // tcsetattr succeeds when the driver took any of the settings; a serial driver that cannot make
+  // the rate keeps another, which only reading back shows.
+  termios now{};
+  return tcgetattr(fd, &now) == 0 && cfgetospeed(&now) == speed;
 }
 
 // One write; EINTR is retried (a signal before any byte went out is not a failure).
@@ -233,10 +239,13 @@ void CommClose(PortHandle handle) {
   close(fd);  // not retried on EINTR: the descriptor is gone either way
 }
 
-void CommSetBaudRate(PortHandle handle, int baud_rate) {
-  if (handle == 0) return;
-  ApplyLineSettings(ToFd(handle), baud_rate);
+void CommSetBaudRate(PortHandle handle, int baud_rate) { CommTrySetBaudRate(handle, baud_rate); }
+
+bool CommTrySetBaudRate(PortHandle handle, int baud_rate) {
+  if (handle == 0) return false;
+  const bool taken = ApplyLineSettings(ToFd(handle), baud_rate);
   TracePortRate(handle, baud_rate);
+  return taken;
 }
 
 // A port is always a terminal (CommOpen refuses anything else), and a write to a terminal never

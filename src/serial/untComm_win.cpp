@@ -164,11 +164,12 @@ bool FinishOverlapped(HANDLE port, OperationPtr& operation, DWORD timeout_ms, DW
 // The whole line, at open and at a rate change: the rate, 8N1, binary mode without parity check;
 // no XON/XOFF either way (the display's frames carry 11 and 13) and no CTS/DSR flow control; DTR
 // and RTS on; no byte replaced on a parity error or dropped as a null; no abort on a line error.
-// A port another program left otherwise is set right here. Failures are ignored.
-void ApplyLineSettings(HANDLE port, int baud_rate) {
+// A port another program left otherwise is set right here. True when the driver took the line and
+// reads back the rate asked for (a rate it refuses leaves the port at its old rate).
+bool ApplyLineSettings(HANDLE port, int baud_rate) {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(port, &dcb)) return;
+  if (!GetCommState(port, &dcb)) return false;
   dcb.BaudRate = static_cast<DWORD>(baud_rate);
   dcb.ByteSize = 8;
   dcb.Parity = NOPARITY;
@@ -186,7 +187,10 @@ void ApplyLineSettings(HANDLE port, int baud_rate) {
   dcb.fNull = FALSE;
   dcb.fRtsControl = RTS_CONTROL_ENABLE;
   dcb.fAbortOnError = FALSE;
-  SetCommState(port, &dcb);
+  if (!SetCommState(port, &dcb)) return false;
+  DCB now{};
+  now.DCBlength = sizeof now;
+  return GetCommState(port, &now) && now.BaudRate == static_cast<DWORD>(baud_rate);
 }
 
 bool LessIgnoringCase(const std::wstring& a, const std::wstring& b) {
@@ -315,10 +319,13 @@ void CommClose(PortHandle handle) {
   CloseHandle(ToNative(handle));
 }
 
-void CommSetBaudRate(PortHandle handle, int baud_rate) {
-  if (handle == 0 || GivenUp(ToNative(handle))) return;
-  ApplyLineSettings(ToNative(handle), baud_rate);
+void CommSetBaudRate(PortHandle handle, int baud_rate) { CommTrySetBaudRate(handle, baud_rate); }
+
+bool CommTrySetBaudRate(PortHandle handle, int baud_rate) {
+  if (handle == 0 || GivenUp(ToNative(handle))) return false;
+  const bool taken = ApplyLineSettings(ToNative(handle), baud_rate);
   TracePortRate(handle, baud_rate);
+  return taken;
 }
 
 namespace {

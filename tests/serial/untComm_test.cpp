@@ -203,6 +203,22 @@ TEST_F(CommOpenTest, ARateTheDriverDoesNotKnowStillOpens) {
   CommSetBaudRate(0, 9600);  // a closed handle is ignored
 }
 
+// A rate the port takes reads back as set; one it cannot make leaves the port where it was, and
+// the tool can tell (a download's link rate is checked this way before anything is sent at it).
+TEST_F(CommOpenTest, TrySetBaudRateSaysWhetherThePortTookTheRate) {
+  OpenPort port;
+  ASSERT_EQ(CommOpen(port.handle, Name(), 9600), kCommOpened);
+  EXPECT_TRUE(CommTrySetBaudRate(port.handle, 921600));
+  EXPECT_FALSE(CommTrySetBaudRate(port.handle, 250000));  // no rate termios names
+  EXPECT_FALSE(CommTrySetBaudRate(0, 9600));
+  // Still at 921600: the display, moved there too, reads what comes.
+  display_->SetBaudRate(921600);
+  WideText message;
+  ASSERT_TRUE(CommWrite(port.handle, "FAST", message));
+  ASSERT_TRUE(display_->WaitFor([](const auto& s) { return s.screen[0].starts_with("FAST"); },
+                                milliseconds(2000)));
+}
+
 TEST_F(CommOpenTest, ControlBytesPassUnchanged) {
   display_.ExpectUndecodedBytes();
   OpenPort port;
