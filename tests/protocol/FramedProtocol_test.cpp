@@ -145,14 +145,69 @@ TEST(FramedProtocolHandler, SilentDisplayKeepsSettingsButSendsNothing) {
   EXPECT_EQ(state.command_mode, 7);
 }
 
-TEST(FramedProtocolHandler, SpeedSwitchChangesTheRateAfterTheCommand) {
-  FramedProtocolHandler handler(kKeys);
+// The speed switch names its rate in four bytes: taken up to the display's highest rate, a higher
+// one ignored; a display that knows no rate above 115200 takes it as 115200, and one that goes
+// deaf at a faster rate switches and then hears nothing.
+struct SpeedSwitchCase {
+  const char* name;
+  ByteString command;
+  int max_link_rate;
+  vdisplay::Faults faults;
+  std::vector<int> rates;  // the rates the line was set to
+  bool deaf;
+};
+
+class SpeedSwitchTest : public ::testing::TestWithParam<SpeedSwitchCase> {};
+
+TEST_P(SpeedSwitchTest, SetsTheLineAsTheDisplayTakesTheRate) {
+  const SpeedSwitchCase& c = GetParam();
+  FramedProtocolHandler handler(kKeys, 0, c.max_link_rate);
   DisplayState state;
+  state.faults = c.faults;
   RecordingLink link;
-  handler.Decode(Bytes({0x02, 0x07, 0x04, 0x00, 0x01, 0xC2, 0x00}), state, link);
-  EXPECT_EQ(link.rates, std::vector<int>{115200});
+  const Decoded decoded = handler.Decode(c.command, state, link);
+  EXPECT_EQ(decoded.kind, Decoded::Consumed);
+  EXPECT_EQ(decoded.length, 7u);
+  EXPECT_EQ(link.rates, c.rates);
+  EXPECT_EQ(state.deaf, c.deaf);
   EXPECT_TRUE(link.sent.empty());
 }
+
+// Faults with the one switch set.
+vdisplay::Faults With(bool vdisplay::Faults::*fault) {
+  vdisplay::Faults f;
+  f.*fault = true;
+  return f;
+}
+
+const ByteString kSwitchTo115200 = Bytes({0x02, 0x07, 0x04, 0x00, 0x01, 0xC2, 0x00});
+const ByteString kSwitchTo921600 = Bytes({0x02, 0x07, 0x04, 0x00, 0x0E, 0x10, 0x00});
+
+INSTANTIATE_TEST_SUITE_P(
+    FramedProtocolHandler, SpeedSwitchTest,
+    ::testing::Values(SpeedSwitchCase{"To115200", kSwitchTo115200, 921600, {}, {115200}, false},
+                      SpeedSwitchCase{"To921600", kSwitchTo921600, 921600, {}, {921600}, false},
+                      SpeedSwitchCase{
+                          "AboveTheHighestRateIgnored", kSwitchTo921600, 460800, {}, {}, false},
+                      SpeedSwitchCase{"KnowsNoRateAbove115200",
+                                      kSwitchTo921600,
+                                      921600,
+                                      With(&vdisplay::Faults::ignore_link_rate),
+                                      {115200},
+                                      false},
+                      SpeedSwitchCase{"DeafAt921600",
+                                      kSwitchTo921600,
+                                      921600,
+                                      With(&vdisplay::Faults::deaf_at_link_rate),
+                                      {921600},
+                                      true},
+                      SpeedSwitchCase{"NotDeafAt115200",
+                                      kSwitchTo115200,
+                                      921600,
+                                      With(&vdisplay::Faults::deaf_at_link_rate),
+                                      {115200},
+                                      false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FramedProtocolHandler, StartWithoutASetupAsksForNothing) {
   FramedProtocolHandler handler(kKeys);

@@ -29,7 +29,7 @@ enum class LogKind {
   kText,         // printable bytes shown on the screen
   kUnknown,      // a control byte that begins no command the display knows
   kUnclaimed,    // printable bytes where a command was expected ("ACT=" of no frame it knows)
-  kLineGarbage,  // bytes that came at another rate than the display's
+  kLineGarbage,  // bytes that came at another rate than the display's, or while it was deaf
   kIncomplete,   // the start of a command whose rest never came
   kDropped,      // a command the display gave up on (a welcome line without its 00)
 };
@@ -54,6 +54,9 @@ struct FlashRow {
 inline constexpr int kWelcomeScrollStepMs = 400;
 // Blanks between the end of a scrolling welcome line and its start coming round again.
 inline constexpr int kWelcomeScrollGap = 4;
+
+// The highest rate the link speed switch takes unless the display is told otherwise.
+inline constexpr int kMaxLinkRate = 921600;
 
 struct DisplayState {
   // Screen: two rows of twenty characters, as the display's bytes.
@@ -84,6 +87,7 @@ struct DisplayState {
   // (the last baud rate setting, or the rate it was started at).
   int baud_rate = 9600;
   int power_on_baud_rate = 9600;
+  bool deaf = false;  // the line went deaf at its rate (Faults::deaf_at_link_rate) until a power-on
   std::string model;  // the model the display answers to the model query
 
   // Flash: what each completed transfer stored in this run, by flash address, and the rows

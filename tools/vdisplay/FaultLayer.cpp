@@ -54,6 +54,12 @@ void FaultLayer::Send(Reply what, const ByteString& bytes, const DisplayState& s
   }
 }
 
+FasterRate FaultLayer::AtFasterRate(int rate, const Faults& faults) const {
+  constexpr int kTransferRate = 115200;
+  if (faults.ignore_link_rate) return {kTransferRate, false};
+  return {rate, faults.deaf_at_link_rate};
+}
+
 const ByteString& FaultLayer::AnswerKey(const ByteString& key_a, const ByteString& key_b,
                                         const Faults& faults) const {
   return faults.wrong_key ? key_a : key_b;

@@ -3,7 +3,8 @@
 // plays a sound display and asks the fault layer at each point where a fault can change what it
 // does: every frame it sends (dropped when it plays dead, noise before it, sent twice or in two
 // pieces, changed, sent again later), the key of its handshake answer, the CRC it reports, and a
-// block frame on its way in (before its checks, before it is stored, as it is stored, after it).
+// block frame on its way in (before its checks, before it is stored, as it is stored, after it),
+// and a speed switch to a rate above 115200.
 //
 // A new fault mode: its field in Faults, its row in kFaultOptions (FaultOptions.h), and what it
 // does at one of these points (FaultLayer.cpp); the protocol handler stays as it is.
@@ -37,6 +38,13 @@ struct BlockDetour {
   std::string log;
 };
 
+// Where a speed switch to a rate above 115200 takes the line, and whether the display goes deaf
+// there.
+struct FasterRate {
+  int rate = 0;
+  bool deaf = false;
+};
+
 class FaultLayer {
  public:
   // Sends a frame of the display as its faults have it. `blocks` is the transfer's block count
@@ -48,6 +56,8 @@ class FaultLayer {
                               const Faults& faults) const;
   // The CRC-16 the display reports (and keeps) for a file it received whole.
   uint16_t ReportedCrc(uint16_t crc, const Faults& faults) const;
+  // A speed switch to `rate`, above 115200.
+  FasterRate AtFasterRate(int rate, const Faults& faults) const;
 
   // A transfer begins: the faults that count within one start again.
   void TransferBegins() { reasks_ = 0; }

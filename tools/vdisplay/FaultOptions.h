@@ -52,6 +52,11 @@ inline constexpr auto kFaultOptions = std::to_array<FaultOption>({
      &Faults::reask_block_times, "N"},
     {"--start-at-rate", "start with the line at RATE (where a download left it), keeping --baud",
      nullptr, nullptr, &Faults::start_baud_rate, "RATE"},
+    {"--ignore-link-rate", "take a speed switch to any rate above 115200 as one to 115200",
+     &Faults::ignore_link_rate},
+    {"--deaf-at-link-rate",
+     "switch to a rate above 115200, then hear nothing there until started again",
+     &Faults::deaf_at_link_rate},
 });
 
 enum class FaultParse { kNotAFault, kTaken, kBadValue };

@@ -35,6 +35,9 @@ struct Faults {
                                  // (its flash write failing), in every transfer
   int start_baud_rate = 0;       // the line's rate when the display starts (one a download left it
                                  // at), its kept rate staying the one it was started with (0: that)
+  bool ignore_link_rate = false;   // take a speed switch to any rate above 115200 as one to 115200
+  bool deaf_at_link_rate = false;  // switch to a rate above 115200, then hear nothing until started
+                                   // again
 };
 
 }  // namespace vistrel::vdisplay

@@ -92,8 +92,9 @@ HandshakeKeys KeysFromConfig() {
           ByteString(config.iv.view())};
 }
 
-FramedProtocolHandler::FramedProtocolHandler(HandshakeKeys keys, int flash_write_ms)
-    : keys_(std::move(keys)), flash_write_ms_(flash_write_ms) {}
+FramedProtocolHandler::FramedProtocolHandler(HandshakeKeys keys, int flash_write_ms,
+                                             int max_link_rate)
+    : keys_(std::move(keys)), flash_write_ms_(flash_write_ms), max_link_rate_(max_link_rate) {}
 
 Decoded FramedProtocolHandler::Decode(const ByteString& pending, DisplayState& state,
                                       DisplayLink& link) {
@@ -261,11 +262,24 @@ Decoded FramedProtocolHandler::ModelQuery(DisplayState& state, DisplayLink& link
   return Decoded::Took(4, "QueryDeviceModel");
 }
 
-Decoded FramedProtocolHandler::SpeedSwitch(const ByteString& pending, DisplayState& /*state*/,
+// The rate named in 02 07 04: taken up to the display's highest rate, a higher one ignored (the
+// line stays where it is); a rate above 115200 as the faults have it.
+Decoded FramedProtocolHandler::SpeedSwitch(const ByteString& pending, DisplayState& state,
                                            DisplayLink& link) {
+  constexpr int kTransferRate = 115200;
   if (pending.size() < kSpeedSwitchSize) return Decoded::More();
-  link.SetBaudRate(static_cast<int>(BytesToUint32(pending, 3)));
-  return Decoded::Took(kSpeedSwitchSize, "SwitchLinkBaudRate");
+  const int asked = static_cast<int>(BytesToUint32(pending, 3));
+  const FasterRate taken =
+      asked > kTransferRate ? faults_.AtFasterRate(asked, state.faults) : FasterRate{asked, false};
+  if (taken.rate == asked && (asked > max_link_rate_ || asked <= 0)) {
+    return Decoded::Took(kSpeedSwitchSize, "SwitchLinkBaudRate (no such rate, ignored)");
+  }
+  link.SetBaudRate(taken.rate);
+  if (taken.rate != asked)
+    return Decoded::Took(kSpeedSwitchSize, "SwitchLinkBaudRate (taken as 115200)");
+  if (!taken.deaf) return Decoded::Took(kSpeedSwitchSize, "SwitchLinkBaudRate");
+  state.deaf = true;
+  return Decoded::Took(kSpeedSwitchSize, "SwitchLinkBaudRate (and deaf there)");
 }
 
 Decoded FramedProtocolHandler::ServiceSetup(const ByteString& pending, DisplayState& state,

@@ -36,8 +36,10 @@ inline constexpr size_t kMaxWelcomeText = 256;
 
 class FramedProtocolHandler : public CommandHandler {
  public:
-  // flash_write_ms: the display's time to write a received block before it asks for the next.
-  explicit FramedProtocolHandler(HandshakeKeys keys = KeysFromConfig(), int flash_write_ms = 0);
+  // flash_write_ms: the display's time to write a received block before it asks for the next;
+  // max_link_rate: the highest rate the link speed switch takes (a higher one is ignored).
+  explicit FramedProtocolHandler(HandshakeKeys keys = KeysFromConfig(), int flash_write_ms = 0,
+                                 int max_link_rate = kMaxLinkRate);
 
   Decoded Decode(const ByteString& pending, DisplayState& state, DisplayLink& link) override;
 
@@ -76,6 +78,7 @@ class FramedProtocolHandler : public CommandHandler {
 
   HandshakeKeys keys_;
   int flash_write_ms_;
+  int max_link_rate_;
   bool setup_valid_ = false;  // a download service set-up waits for its start command
   uint32_t setup_address_ = 0;
   uint32_t setup_length_ = 0;

@@ -7,8 +7,8 @@
 namespace vistrel::vdisplay {
 
 void AddProtocolHandlers(VirtualDisplay& display, const VirtualDisplayOptions& options) {
-  display.AddHandler(
-      std::make_shared<FramedProtocolHandler>(KeysFromConfig(), options.flash_write_ms));
+  display.AddHandler(std::make_shared<FramedProtocolHandler>(
+      KeysFromConfig(), options.flash_write_ms, options.max_link_rate));
 }
 
 }  // namespace vistrel::vdisplay

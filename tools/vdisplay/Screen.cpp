@@ -74,6 +74,7 @@ void DrawWelcome(DisplayState& state) {
 void PowerOn(DisplayState& state) {
   ClearScreen(state);
   state.baud_rate = state.power_on_baud_rate;
+  state.deaf = false;
   state.welcome_scroll_step = 0;
   DrawWelcome(state);
   state.welcome_shown = true;

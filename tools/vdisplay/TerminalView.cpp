@@ -76,6 +76,7 @@ std::string RenderStatus(const DisplayState& state, bool saved) {
     if (state.power_on_baud_rate != state.baud_rate) {
       out += " (after a restart: " + std::to_string(state.power_on_baud_rate) + " baud)";
     }
+    if (state.deaf) out += ", deaf: hears nothing until it is started again";
     out += "\n";
   }
   out += "command mode: " + CommandModeText(state.command_mode) + "\n";

@@ -186,6 +186,8 @@ void VirtualDisplay::TakeBytes(const ByteString& bytes) {
     std::lock_guard lock(mutex_);
     if (peer_rate != state_.baud_rate) {
       state_.log.push_back({bytes, "line garbage", LogKind::kLineGarbage});
+    } else if (state_.deaf) {
+      state_.log.push_back({bytes, "deaf", LogKind::kLineGarbage});
     } else {
       pending_ += bytes;
       last_byte_ns_ = clock_.Now().count();

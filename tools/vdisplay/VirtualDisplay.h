@@ -50,6 +50,8 @@ struct VirtualDisplayOptions {
   Faults faults;
   // The time the display takes to write a received block into flash before it asks for the next.
   int flash_write_ms = 0;
+  // The highest rate the link speed switch takes; a switch to a higher one is ignored.
+  int max_link_rate = kMaxLinkRate;
   // The display's own time (pacing and the idle line); nullptr: the real clock. It is not the
   // program's clock seam: a test may put the tool on virtual time while the display runs on.
   Clock* clock = nullptr;

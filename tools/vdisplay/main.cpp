@@ -38,8 +38,8 @@ void OnStopSignal(int) { stop_requested = 1; }
 
 constexpr const char* kUsage =
     "usage: vistrel-vdisplay [--name NAME] [--baud RATE] [--model MODEL] [--flash-write-ms MS]\n"
-    "                        [--state FILE] [--log FILE] [--quiet] [--dump-fonts DIR]\n"
-    "                        [FAULT...]\n"
+    "                        [--max-link-rate RATE] [--state FILE] [--log FILE] [--quiet]\n"
+    "                        [--dump-fonts DIR] [FAULT...]\n"
     "       vistrel-vdisplay --print-state FILE\n"
     "Plays a serial customer display on a pseudo-terminal, advertised under its name, and shows\n"
     "its two rows whenever they change, with what it keeps under them: rate, command mode,\n"
@@ -54,6 +54,8 @@ constexpr const char* kUsage =
     "  --model MODEL                the model it answers to the model query\n"
     "  --flash-write-ms MS          the time the display takes to write each received block\n"
     "                               into flash before it asks for the next (default 0)\n"
+    "  --max-link-rate RATE         the highest rate the link speed switch takes (default\n"
+    "                               921600); a switch to a higher rate is ignored\n"
     "  --state FILE                 keep the settings and flash rows in FILE (JSON), written as\n"
     "                               they change and read at start, a power-on with them;\n"
     "                               without it they last for the run\n"
@@ -78,14 +80,15 @@ bool ParsePositive(const std::string& text, int& number) {
 }
 
 // A rate the line can be set to; the pty would stay at its old rate for any other.
-bool ParseRate(const std::string& text, int& rate, std::string& problem) {
+bool ParseRate(const std::string& option, const std::string& text, int& rate,
+               std::string& problem) {
   int value = 0;
   speed_t speed = B0;
   if (ParsePositive(text, value) && vistrel::RateToSpeed(value, speed)) {
     rate = value;
     return true;
   }
-  problem = "--baud: a line does not take " + text + " baud; it takes one of";
+  problem = option + ": a line does not take " + text + " baud; it takes one of";
   for (const auto& [number, constant] : vistrel::kTermiosRates) {
     problem += " " + std::to_string(number);
   }
@@ -126,7 +129,9 @@ bool ParseOptions(const std::vector<std::string>& args, VirtualDisplayOptions& o
     if (arg == "--name") {
       options.name = value;
     } else if (arg == "--baud") {
-      if (!ParseRate(value, options.baud_rate, problem)) return false;
+      if (!ParseRate(arg, value, options.baud_rate, problem)) return false;
+    } else if (arg == "--max-link-rate") {
+      if (!ParseRate(arg, value, options.max_link_rate, problem)) return false;
     } else if (arg == "--flash-write-ms") {
       if (!ParsePositive(value, options.flash_write_ms)) {
         return problem = "bad flash write time " + value, false;
