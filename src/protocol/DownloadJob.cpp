@@ -71,9 +71,10 @@ void DownloadJob::BeginProgress(const ByteString& status, int maximum, int mode)
   state_.Fwait = 0;
   host_.BeginProgress(status, maximum, mode);
   host_.StartSecondsTicker();
-  // A display the handshake found at the transfer rate and brought back: the job's first line.
-  if (!brought_back_.empty()) host_.ShowNotice(brought_back_, false);
-  brought_back_.clear();
+  // A display the handshake found at a download's rate and brought back, a link rate the display
+  // did not answer at: the job's first lines.
+  for (const WideText& note : opening_notes_) host_.ShowNotice(note, false);
+  opening_notes_.clear();
 }
 
 void DownloadJob::EndProgress() {
@@ -82,11 +83,16 @@ void DownloadJob::EndProgress() {
 }
 
 // The opening steps every job shares: prove the display, hold LinkPort, find the display and move
-// the link to 115200 baud. False (with the message shown) when the job cannot start; a stop asked
+// the link to its rate. False (with the message shown) when the job cannot start; a stop asked
 // for meanwhile shows its reason instead, once the port is let go.
 bool DownloadJob::OpenJobLink() {
   WideText message;
-  if (!HandshakeBringingBack(message, brought_back_, Pace()) || StopAsked()) {
+  WideText brought_back;
+  opening_notes_.clear();
+  transfer_rate_ = 0;
+  const bool proved = HandshakeBringingBack(message, brought_back, Pace());
+  if (!brought_back.empty()) opening_notes_.push_back(brought_back);
+  if (!proved || StopAsked()) {
     ShowMessageBox(StopAsked() ? TakeStop() : message, kBoxIconError);
     return false;
   }
@@ -101,7 +107,34 @@ bool DownloadJob::OpenJobLink() {
     ShowMessageBox(StopAsked() ? TakeStop() : u"Not found the devies!" + message, kBoxIconError);
     return false;
   }
-  link_rate_.SwitchTo(kTransferBaudRate);
+  return SwitchLink();
+}
+
+// The switch to the job's rate: the transfer rate as the protocol has it, or a faster link rate
+// (fast transfer only), verified. A display that answers at no rate after the switch gets the way
+// back at the rate it was told to go to, and the job does not start: the failure of a display
+// not found, then the line that says where it was looked for.
+bool DownloadJob::SwitchLink() {
+  const int rate = options_.fast_transfer ? options_.link_rate : kTransferBaudRate;
+  if (rate <= kTransferBaudRate) {
+    link_rate_.SwitchTo(kTransferBaudRate);
+    transfer_rate_ = kTransferBaudRate;
+    return true;
+  }
+  const LinkSwitch result = link_rate_.SwitchVerified(rate, Pace());
+  if (StopAsked()) {
+    ReleaseLink(kFailurePauseMs);
+    ShowMessageBox(TakeStop(), kBoxIconError);
+    return false;
+  }
+  if (result.rate == 0) {
+    ReleaseLink(kFailurePauseMs);
+    ShowMessageBox(u"Not found the devies!" + result.message, kBoxIconError);
+    host_.ShowNotice(result.note, false);
+    return false;
+  }
+  if (!result.note.empty()) opening_notes_.push_back(result.note);
+  transfer_rate_ = result.rate;
   return true;
 }
 

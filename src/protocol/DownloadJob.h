@@ -28,6 +28,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/FlashCatalogue.h"
 #include "protocol/AnswerPace.h"
@@ -57,6 +58,10 @@ struct DownloadJobOptions {
   // and the answers of the handshake, the model queries and the set-up are waited for on
   // arrival (AnswerPace.h). The pauses that give the display time of its own stay.
   bool fast_transfer = false;
+  // The line's rate for the files, with fast transfer only (without it the transfer rate): a
+  // rate above the transfer rate is verified at the switch, and the job goes on at the first rate
+  // the display answers at (LinkRate.h).
+  int link_rate = kTransferBaudRate;
 };
 
 // The job's state; window-wide, it keeps its values after a job until the next start resets them.
@@ -101,6 +106,11 @@ class DownloadJob {
   // The fast transfer mode for the files started from now on (the window's check box).
   void SetFastTransfer(bool fast) { options_.fast_transfer = fast; }
   bool FastTransfer() const { return options_.fast_transfer; }
+  // The link rate asked for the files started from now on (the window's list beside it).
+  void SetLinkRate(int rate) { options_.link_rate = rate; }
+  // The rate the last job's files went at (after a fall-back, the rate the display answered at);
+  // 0 when no job got as far as the switch.
+  int TransferRate() const { return transfer_rate_; }
   // Ends a running job at once through its failure exit: the display back at the operator's
   // rate, the port closed, the reason shown as the failure's message. Nothing when no job runs.
   void StopJob(const WideText& reason);
@@ -144,6 +154,7 @@ class DownloadJob {
   }
   bool TakePickedFile(int position, const std::string& path);
   bool OpenJobLink();
+  bool SwitchLink();
   bool StopAsked() const;
   WideText TakeStop();
   bool StopTaken();
@@ -180,7 +191,10 @@ class DownloadJob {
   std::mutex stop_mutex_;
   WideText stop_reason_;
   bool ended_by_stop_ = false;
-  WideText brought_back_;  // a display the handshake brought back to the operator's rate
+  // The job's first lines: a display the handshake brought back to the operator's rate, a link
+  // rate the display did not answer at.
+  std::vector<WideText> opening_notes_;
+  int transfer_rate_ = 0;
   // The display's frames acted on (requests answered, completions taken), for the watchdog.
   uint64_t frames_taken_ = 0;
   // The CRCs the display reported at the last files' ends (a late repeat carries one of them).

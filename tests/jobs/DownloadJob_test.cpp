@@ -803,25 +803,32 @@ TEST_F(DownloadJobTest, WatchdogWaitsTenSecondsOfSilence) {
   EXPECT_LT(silence, 12000ms);
 }
 
-// A display that a download left at 115200 baud (its tool killed mid-file): the next download's
-// handshake meets silence at the operator's rate, looks once at 115200, brings the display back
-// and goes on, with one line saying so, in both modes.
+// A display that a download left at its rate (its tool killed mid-file): the next download's
+// handshake meets silence at the operator's rate, looks at the download rates, brings the display
+// back and goes on, with one line saying so, in both modes; 115200 is looked at first.
+struct StrandedCase {
+  std::string name;
+  bool fast;
+  int left_at;
+};
+
 class StrandedDisplayTest : public DownloadJobFixture,
-                            public ::testing::WithParamInterface<bool> {};
+                            public ::testing::WithParamInterface<StrandedCase> {};
 
 TEST_P(StrandedDisplayTest, TheNextDownloadBringsItBackAndGoesOn) {
+  const StrandedCase& c = GetParam();
   ExpectUndecodedBytes();  // the first handshake reaches the display at the wrong rate
   vdisplay::Faults stranded;
-  stranded.start_baud_rate = kTransferBaudRate;
+  stranded.start_baud_rate = c.left_at;
   StartDisplay(stranded);
-  ASSERT_EQ(display_->State().baud_rate, kTransferBaudRate);
-  MakeJob({nullptr, kWatchdogIntervalMs, GetParam()});
+  ASSERT_EQ(display_->State().baud_rate, c.left_at);
+  MakeJob({nullptr, kWatchdogIntervalMs, c.fast});
   job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, MakeFile(600, 3));
   ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
 
-  const std::string note =
-      "The display VT-C220A1 answered at 115200 baud, where a download that did not end leaves "
-      "it; it is back at 9600 baud";
+  const std::string note = "The display VT-C220A1 answered at " + std::to_string(c.left_at) +
+                           " baud, where a download that did not end leaves it; it is back at "
+                           "9600 baud";
   EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 1 / Failed 0]");
   EXPECT_EQ(host_.log, (std::vector<LogLine>{{note, false}, {"CP850 [Succeed]", false}}));
   EXPECT_EQ(host_.notices, std::vector<std::string>{note});
@@ -829,10 +836,153 @@ TEST_P(StrandedDisplayTest, TheNextDownloadBringsItBackAndGoesOn) {
   EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
 }
 
-INSTANTIATE_TEST_SUITE_P(DownloadJob, StrandedDisplayTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "FastMode" : "DefaultMode";
+INSTANTIATE_TEST_SUITE_P(DownloadJob, StrandedDisplayTest,
+                         ::testing::Values(StrandedCase{"At115200", false, 115200},
+                                           StrandedCase{"At115200FastMode", true, 115200},
+                                           StrandedCase{"At921600", false, 921600}),
+                         [](const ::testing::TestParamInfo<StrandedCase>& info) {
+                           return info.param.name;
                          });
+
+// Fast transfer at each link rate: the display is switched to the rate, answers there, gets every
+// byte of the file at it and is switched back to the operator's rate at the end. Small files: the
+// rate, not the transfer, is what is tested.
+class LinkRateTest : public DownloadJobFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LinkRateTest, TheFileGoesAtTheRateAndEveryByteIsStored) {
+  const int rate = GetParam();
+  StartDisplay();
+  DownloadJobOptions options{nullptr, kWatchdogIntervalMs, true};
+  options.link_rate = rate;
+  MakeJob(std::move(options));
+  job_->btn_CharacterSetDownSingleClick(kPositionPicture1 - 1, MakeFile(3000, rate % 251));
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 1 / Failed 0]");
+  EXPECT_TRUE(Stored(AddressOf(kPositionPicture1)) == FileContent(3000, rate % 251));
+  EXPECT_EQ(job_->TransferRate(), rate);
+  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
+  // The switch to the rate, then the way back, both heard by the display.
+  std::vector<std::string> switches;
+  for (const auto& entry : display_->State().log) {
+    if (entry.command.starts_with("SwitchLinkBaudRate"))
+      switches.push_back(BytesToHex(entry.bytes));
+  }
+  const ByteString to_rate = ByteString("\x02\x07\x04", 3) + Uint32ToBytes(rate);
+  EXPECT_EQ(switches, (std::vector<std::string>{BytesToHex(to_rate), "02070400002580"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadJob, LinkRateTest, ::testing::ValuesIn(kLinkRates),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param);
+                         });
+
+// A display that does not answer at the link rate: the job asks at 115200, then at the operator's
+// rate, and goes on at the first that answers, with one line saying so; a port that cannot take
+// the rate is found before anything is sent at it.
+struct FallBackCase {
+  std::string name;
+  vdisplay::Faults faults;
+  int max_link_rate;
+  int link_rate;
+  int goes_on_at;
+  std::string note;
+};
+
+void PrintTo(const FallBackCase& c, std::ostream* out) { *out << c.name; }
+
+class LinkFallBackTest : public DownloadJobFixture,
+                         public ::testing::WithParamInterface<FallBackCase> {};
+
+TEST_P(LinkFallBackTest, TheJobGoesOnAtTheFirstRateThatAnswers) {
+  const FallBackCase& c = GetParam();
+  ExpectUndecodedBytes();  // the questions at the rates the display is not at
+  StartDisplay(c.faults, 0, c.max_link_rate);
+  DownloadJobOptions options{nullptr, kWatchdogIntervalMs, true};
+  options.link_rate = c.link_rate;
+  MakeJob(std::move(options));
+  job_->btn_CharacterSetDownSingleClick(kPositionPicture1 - 1, MakeFile(300, 5));
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+
+  EXPECT_EQ(boxes_.boxes.back().text, "Done! [Succeed 1 / Failed 0]");
+  EXPECT_TRUE(Stored(AddressOf(kPositionPicture1)) == FileContent(300, 5));
+  EXPECT_EQ(job_->TransferRate(), c.goes_on_at);
+  EXPECT_EQ(host_.notices, std::vector<std::string>{c.note});
+  EXPECT_EQ(host_.log, (std::vector<LogLine>{{c.note, false}}));
+  EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DownloadJob, LinkFallBackTest,
+    ::testing::Values(
+        FallBackCase{"KnowsNoRateAbove115200", Only(&vdisplay::Faults::ignore_link_rate), 921600,
+                     921600, 115200,
+                     "the display does not answer at 921600 baud; going on at 115200 baud"},
+        FallBackCase{"IgnoresTheSwitch",
+                     {},
+                     115200,
+                     921600,
+                     kOperatorBaud,
+                     "the display does not answer at 921600 baud; going on at 9600 baud"},
+        // 250000 is no rate termios names: the port cannot be set to it.
+        FallBackCase{"ThePortDoesNotTakeTheRate",
+                     {},
+                     921600,
+                     250000,
+                     115200,
+                     "the serial port does not take 250000 baud; going on at 115200 baud"}),
+    [](const ::testing::TestParamInfo<FallBackCase>& info) { return info.param.name; });
+
+// A display that goes deaf at the link rate answers at none: the job does not start, with the
+// failure of a display not found and the line that says where it was asked and what to do; the
+// way back is sent at the rate the display was told to go to.
+TEST_F(DownloadJobTest, ADisplayDeafAtTheLinkRateEndsTheJobBeforeItStarts) {
+  ExpectUndecodedBytes();  // everything after the switch
+  vdisplay::Faults deaf;
+  deaf.deaf_at_link_rate = true;
+  StartDisplay(deaf);
+  DownloadJobOptions options{nullptr, kWatchdogIntervalMs, true};
+  options.link_rate = 921600;
+  MakeJob(std::move(options));
+  job_->btn_CharacterSetDownSingleClick(kPositionPicture1 - 1, MakeFile(300, 5));
+
+  EXPECT_FALSE(job_->Active());
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Not found the devies!Failed to read data");
+  EXPECT_EQ(boxes_.boxes[0].flags, static_cast<unsigned>(kBoxIconError));
+  const std::string line =
+      "the display does not answer at 921600, 115200 or 9600 baud after it was told to go to "
+      "921600 baud; a display that went deaf at that rate needs to be switched off and on again";
+  EXPECT_EQ(host_.notices, std::vector<std::string>{line});
+  EXPECT_EQ(host_.begin_progress, 0);
+  EXPECT_TRUE(host_.controls_enabled);
+  EXPECT_EQ(LinkPort, 0);
+  EXPECT_EQ(job_->TransferRate(), 0);
+  const vdisplay::DisplayState state = display_->State();
+  EXPECT_TRUE(state.deaf);
+  // The way back reached the line at 921600, where the display was (and heard nothing).
+  const ByteString way_back("\x02\x07\x04\x00\x00\x25\x80", 7);
+  EXPECT_TRUE(std::any_of(state.log.begin(), state.log.end(), [&](const auto& entry) {
+    return entry.command == "deaf" && entry.bytes.find(way_back) != ByteString::npos;
+  })) << vdisplay::UndecodedText(state);
+}
+
+// A display at a link rate that falls silent mid-file: the watchdog gives it back the operator's
+// rate, sent at the link rate.
+TEST_F(DownloadJobTest, TheWatchdogAtTheLinkRateGivesTheDisplayBackItsRate) {
+  StartDisplay(FallsSilent());
+  DownloadJobOptions options{nullptr, kShortWatchdogMs, true};
+  options.link_rate = 921600;
+  MakeJob(std::move(options));
+  job_->btn_CharacterSetDownSingleClick(kPositionCP850 - 1, MakeFile(600, 1));
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Time Out!");
+  EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
+  WideText message;
+  EXPECT_TRUE(DeviceHandshake(message)) << WideToUtf8(message);
+}
 
 TEST_F(DownloadJobTest, FormatAsksWithNoAsTheDefaultAndFormatsOnlyOnYes) {
   StartDisplay();

@@ -30,7 +30,8 @@ inline ByteString FileContent(size_t size, int seed) {
 class DownloadJobFixture : public ::testing::Test {
  protected:
   // A fresh display (the one before goes first, its strictness checked).
-  void StartDisplay(const vdisplay::Faults& faults = {}, int flash_write_ms = 0) {
+  void StartDisplay(const vdisplay::Faults& faults = {}, int flash_write_ms = 0,
+                    int max_link_rate = vdisplay::kMaxLinkRate) {
     static int counter = 0;
     display_ = nullptr;
     strict_display_.reset();
@@ -39,6 +40,7 @@ class DownloadJobFixture : public ::testing::Test {
     options.baud_rate = kOperatorBaud;
     options.faults = faults;
     options.flash_write_ms = flash_write_ms;
+    options.max_link_rate = max_link_rate;
     strict_display_ = std::make_unique<testing::TestDisplay>(options);
     ASSERT_TRUE(strict_display_->started()) << strict_display_->error();
     if (undecoded_expected_) strict_display_->ExpectUndecodedBytes();
