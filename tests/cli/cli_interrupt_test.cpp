@@ -94,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SignalCase{"DownloadCtrlC", {"download", "Picture_1", "@picture"}, SIGINT, 130},
         SignalCase{"DownloadHangUp", {"download", "Picture_1", "@picture"}, SIGHUP, 129},
-        SignalCase{"FontsTerminated", {"download-fonts"}, SIGTERM, 143}),
+        SignalCase{"FontsTerminated", {"download-fonts"}, SIGTERM, 143},
+        // The way back is sent at the link rate the line is at.
+        SignalCase{"FastAt921600Terminated",
+                   {"--fast", "download", "--link-rate", "921600", "Picture_1", "@picture"},
+                   SIGTERM,
+                   143}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
 // A signal while the tool waits for an answer that does not come: during the handshake at the

@@ -297,6 +297,59 @@ TEST_F(CliDownloadTest, FastTransferComesFromTheFlagOrTheSettingsFile) {
   }
 }
 
+// A link rate above 115200 is for the fast mode, 115200 or more, and one the port takes; anything
+// else is a usage error before a byte is sent.
+TEST_F(CliDownloadTest, ALinkRateTheJobCannotRunAtIsAUsageError) {
+  Start();
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const std::string picture = Picture();
+  for (const Case& c :
+       {Case{{"download", "--link-rate", "921600", "Picture_1", picture},
+             "--link-rate above 115200 needs the fast transfer mode (--fast, or fast_transfer=1 "
+             "in vistrel.ini)"},
+        Case{{"--fast", "download", "--link-rate", "57600", "Picture_1", picture},
+             "a download's link rate is 115200 baud or more, not 57600"},
+        Case{{"--fast", "download-fonts", "--link-rate", "250000"},
+             "the serial port does not take 250000 baud"}}) {
+    const CliRun run = RunCli(
+        [&] {
+          std::vector<std::string> args = c.args;
+          args.insert(args.begin(), {"--port", (**display_).Name()});
+          return args;
+        }(),
+        "LANG=en_US.UTF-8");
+    EXPECT_EQ(run.exit_code, 2) << c.args.back();
+    EXPECT_THAT(run.err, HasSubstr(c.reason));
+    EXPECT_THAT(run.err, HasSubstr("usage: vistrel-cli [--port NAME] [--baud RATE] download"));
+  }
+  ExpectNothingReceived();
+}
+
+// The JSON outcome names the rate the files went at: the link rate asked for, or the rate the job
+// went on at when the display did not answer there (which standard error says).
+TEST_F(CliDownloadTest, TheOutcomeNamesTheRateTheFilesWentAt) {
+  Start();
+  (*display_).ExpectUndecodedBytes();  // the question at 921600 to a display at 115200
+  const std::string picture = Picture();
+  const std::vector<std::string> args = {"--fast", "download",  "--json", "--link-rate",
+                                         "921600", "Picture_1", picture};
+  const CliRun fast = Run(args);
+  ASSERT_EQ(fast.exit_code, 0) << fast.err;
+  EXPECT_EQ(nlohmann::json::parse(fast.out).at("link_rate"), 921600);
+  EXPECT_EQ(fast.err, "");
+
+  Faults faults;
+  faults.ignore_link_rate = true;
+  (**display_).SetFaults(faults);
+  const CliRun fell_back = Run(args);
+  ASSERT_EQ(fell_back.exit_code, 0) << fell_back.err;
+  EXPECT_EQ(nlohmann::json::parse(fell_back.out).at("link_rate"), 115200);
+  EXPECT_EQ(fell_back.err, "the display does not answer at 921600 baud; going on at 115200 baud\n");
+}
+
 // Bytes as the byte lines show them ("41 42 **"), those from `from` to `to` masked.
 std::string SpacedHex(const ByteString& bytes, size_t from = 0, size_t to = 0) {
   std::string hex;

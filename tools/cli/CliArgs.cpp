@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "catalogue/SettingsCheck.h"
+#include "protocol/LinkRate.h"
 #include "serial/untComm.h"
 #include "support/types.h"
 #include "support/untPublic.h"
@@ -85,6 +86,20 @@ CLI::Validator PortBaudRate() {
         return "the serial port does not take " + value + " baud" +
                (rates.empty() ? std::string(" (a positive whole number)")
                               : "; it takes one of " + JoinNames(rates));
+      },
+      "");
+}
+
+CLI::Validator LinkBaudRate() {
+  return CLI::Validator(
+      [](std::string& value) {
+        std::string problem = PortBaudRate()(value);
+        if (!problem.empty()) return problem;
+        if (std::stol(value) < kTransferBaudRate) {
+          return "a download's link rate is " + std::to_string(kTransferBaudRate) +
+                 " baud or more, not " + value;
+        }
+        return std::string();
       },
       "");
 }

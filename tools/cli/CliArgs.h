@@ -23,6 +23,8 @@ CLI::Validator WelcomeLine(size_t count);
 CLI::Validator HexBytes();
 // A baud rate the serial port can be set to.
 CLI::Validator PortBaudRate();
+// A download's link rate: a baud rate the serial port can be set to, 115200 or more.
+CLI::Validator LinkBaudRate();
 
 // Names given on the command line (code pages, catalogue rows, command modes) match in any case.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);

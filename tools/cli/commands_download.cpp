@@ -25,8 +25,10 @@
 #include "catalogue/FlashSpace.h"
 #include "fonts/BuiltinFonts.h"
 #include "protocol/DownloadJob.h"
+#include "protocol/LinkRate.h"
 #include "protocol/LoopJobHost.h"
 #include "protocol/TransferFrames.h"
+#include "serial/PortHandles.h"
 #include "support/EscapedText.h"
 #include "support/FilePaths.h"
 #include "support/VistrelConfig.h"
@@ -218,15 +220,22 @@ struct JobOutcome {
   JobRecord record;
 
   bool fast_transfer = false;
+  int link_rate = 0;  // the rate the files went at; 0 when the job did not get that far
 
   bool Completed() const { return ended && !record.summary.empty() && record.errors.empty(); }
   nlohmann::ordered_json Json() const {
     nlohmann::ordered_json files = nlohmann::ordered_json::array();
     for (const FileReport& file : record.files) files.push_back(FileJson(file));
-    return {{"completed", Completed()}, {"succeeded", succeeded},
-            {"failed", failed},         {"summary", record.summary},
-            {"log", record.log},        {"errors", record.errors},
-            {"files", files},           {"fast_transfer", fast_transfer}};
+    return {{"completed", Completed()},
+            {"succeeded", succeeded},
+            {"failed", failed},
+            {"summary", record.summary},
+            {"log", record.log},
+            {"errors", record.errors},
+            {"files", files},
+            {"fast_transfer", fast_transfer},
+            {"link_rate",
+             link_rate == 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(link_rate)}};
   }
 };
 
@@ -234,21 +243,41 @@ struct JobOutcome {
 // reason of that comes at the end, StandardOutput.h).
 WideText StopReason() { return StandardOutputFailed() ? u"download stopped" : u"interrupted"; }
 
-// How a download runs: --json, and --fast or fast_transfer=1 in vistrel.ini.
+// How a download runs: --json, --fast or fast_transfer=1 in vistrel.ini, and --link-rate.
 struct JobMode {
   bool json = false;
   bool fast = false;
+  int link_rate = kTransferBaudRate;
+
+  bool Fast() const { return fast || Config().fast_transfer; }
 };
+
+// A link rate above the transfer rate is for the fast transfer mode only, and must be one the
+// port takes: either is a usage error before anything is sent. 0 when the mode is right.
+int CheckLinkRate(const CLI::App& command, const JobMode& mode) {
+  if (mode.link_rate <= kTransferBaudRate) return 0;
+  if (!mode.Fast()) {
+    return UsageError(command, "--link-rate above " + std::to_string(kTransferBaudRate) +
+                                   " needs the fast transfer mode (--fast, or fast_transfer=1 in "
+                                   "vistrel.ini)");
+  }
+  if (CheckPortTakesRate(CurrentPortName, mode.link_rate) == PortRateCheck::kRefused) {
+    return UsageError(command, "the serial port " + EscapeControls(WideToUtf8(CurrentPortName)) +
+                                   " does not take " + std::to_string(mode.link_rate) + " baud");
+  }
+  return 0;
+}
 
 template <typename Start>
 JobOutcome RunJob(JobMode mode, Start start) {
   JobOutcome outcome;
   outcome.record.json = mode.json;
-  outcome.fast_transfer = mode.fast || Config().fast_transfer;
+  outcome.fast_transfer = mode.Fast();
   TerminalJobHost host(outcome.record);
   TerminalMessages messages(host, outcome.record);
   DownloadJobOptions options{FontStream, kWatchdogIntervalMs};
   options.fast_transfer = outcome.fast_transfer;
+  options.link_rate = mode.link_rate;
   DownloadJob job(host, std::move(options));
   host.Attach(&job);
   if (InterruptionSignal() != 0) return JobOutcome{};
@@ -263,6 +292,7 @@ JobOutcome RunJob(JobMode mode, Start start) {
   outcome.ended = host.EventLoop().RunUntil([&job] { return !job.Active(); }, kLongestJobMs);
   if (outcome.ended && !job.EndedByStop()) DownloadEndedBeforeInterruption();
   host.ClearLine();
+  outcome.link_rate = job.TransferRate();
   outcome.succeeded = job.State().Statistics_S;
   outcome.failed = job.State().Statistics_F;
   if (!outcome.ended) std::cerr << "vistrel-cli: the job did not end within 4 hours\n";
@@ -274,9 +304,11 @@ struct DownloadArgs {
   std::string row;
   std::string file;
   bool json = false;
+  int link_rate = kTransferBaudRate;
 };
 
 int RunDownload(const CLI::App& command, const DownloadArgs& args, bool fast) {
+  const JobMode mode{args.json, fast, args.link_rate};
   const int position = PositionNamed(args.row);
   if (!IsAcceptedByDisplay(FlashFileAt(position))) {
     return UsageError(command, "the display takes no file at the row " + args.row);
@@ -290,7 +322,8 @@ int RunDownload(const CLI::App& command, const DownloadArgs& args, bool fast) {
   const uintmax_t size = std::filesystem::file_size(PathFromUtf8(args.file), ec);
   if (!ec && size > FlashRowSpace(position))
     return Fail(FileTooLargeForRow(position, args.file, size));
-  const JobOutcome outcome = RunJob({args.json, fast}, [&](DownloadJob& job) {
+  if (const int usage = CheckLinkRate(command, mode); usage != 0) return usage;
+  const JobOutcome outcome = RunJob(mode, [&](DownloadJob& job) {
     job.btn_CharacterSetDownSingleClick(position - 1, args.file);
   });
   // The result line: what was sent, as the display's CRC was compared with it.
@@ -309,7 +342,8 @@ int RunDownload(const CLI::App& command, const DownloadArgs& args, bool fast) {
   return kExitFailed;
 }
 
-int RunDownloadFonts(JobMode mode) {
+int RunDownloadFonts(const CLI::App& command, JobMode mode) {
+  if (const int usage = CheckLinkRate(command, mode); usage != 0) return usage;
   const JobOutcome outcome =
       RunJob(mode, [](DownloadJob& job) { job.btn_CharacterSetDownAllClick(); });
   if (outcome.Completed() && outcome.failed == 0 && outcome.succeeded > 0) return kExitOk;
@@ -322,6 +356,18 @@ int RunDownloadFonts(JobMode mode) {
   return kExitFailed;
 }
 
+// --link-rate RATE of both download commands.
+void AddLinkRateOption(CLI::App& command, int& link_rate) {
+  command
+      .add_option("--link-rate", link_rate,
+                  "the line's rate for the files in the fast transfer mode (default 115200; "
+                  "230400, 460800 or 921600 where the display and the port take them): the "
+                  "display is asked for its model at the new rate, and the download goes on at "
+                  "115200 or at the operator's rate when it does not answer there")
+      ->type_name("RATE")
+      ->transform(LinkBaudRate());
+}
+
 }  // namespace
 
 void AddDownloadCommands(CommandTable& table, std::shared_ptr<const ProgramOptions> options) {
@@ -329,9 +375,10 @@ void AddDownloadCommands(CommandTable& table, std::shared_ptr<const ProgramOptio
   auto download = std::make_shared<CLI::App*>(nullptr);
   *download = &table.Add(
       "download", "write FILE into the display's flash at the catalogue row ROW",
-      {"download [--json] ROW FILE",
+      {"download [--json] [--link-rate RATE] ROW FILE",
        "  vistrel-cli --port COM3 download Picture_1 shop.jpg\n"
-       "  vistrel-cli --port COM3 --fast download firmware firmware.bin --json\n"},
+       "  vistrel-cli --port COM3 --fast download firmware firmware.bin --json\n"
+       "  vistrel-cli --port COM3 --fast download --link-rate 921600 CP437 cp437.bin\n"},
       [args, download, options] { return RunDownload(**download, *args, options->fast); });
   (*download)
       ->add_option("ROW", args->row, "a catalogue row: " + JoinNames(RowNames()))
@@ -339,15 +386,22 @@ void AddDownloadCommands(CommandTable& table, std::shared_ptr<const ProgramOptio
       ->transform(OneOf(RowNames(), "catalogue row"));
   (*download)->add_option("FILE", args->file, "the file, sent byte for byte")->required();
   (*download)->add_flag("--json", args->json, "print the outcome as one JSON object");
+  AddLinkRateOption(**download, args->link_rate);
 
-  auto fonts_json = std::make_shared<bool>(false);
-  table
-      .Add("download-fonts", "write every built-in font into its font row",
-           {"download-fonts [--json]", "  vistrel-cli --port COM3 --fast download-fonts\n"},
-           [fonts_json, options] {
-             return RunDownloadFonts({*fonts_json, options->fast});
-           })
-      .add_flag("--json", *fonts_json, "print the outcome as one JSON object");
+  auto fonts = std::make_shared<JobMode>();
+  auto fonts_command = std::make_shared<CLI::App*>(nullptr);
+  *fonts_command =
+      &table.Add("download-fonts", "write every built-in font into its font row",
+                 {"download-fonts [--json] [--link-rate RATE]",
+                  "  vistrel-cli --port COM3 --fast download-fonts\n"
+                  "  vistrel-cli --port COM3 --fast download-fonts --link-rate 921600\n"},
+                 [fonts, fonts_command, options] {
+                   JobMode mode = *fonts;
+                   mode.fast = options->fast;
+                   return RunDownloadFonts(**fonts_command, mode);
+                 });
+  (*fonts_command)->add_flag("--json", fonts->json, "print the outcome as one JSON object");
+  AddLinkRateOption(**fonts_command, fonts->link_rate);
 }
 
 }  // namespace vistrel::cli
