@@ -15,6 +15,7 @@
 #include "support/VistrelConfig.h"
 #include "window/DownloadFilePage.h"
 #include "window/LayoutHelpers.h"
+#include "window/LinkRateList.h"
 
 namespace vistrel {
 namespace {
@@ -60,6 +61,9 @@ void DownloadFilePage::Build() {
   chk_FastTransfer = Named<QCheckBox>("chk_FastTransfer", page);
   chk_FastTransfer->setText(QStringLiteral("Fast transfer"));
   chk_FastTransfer->setChecked(Config().fast_transfer);
+  // Beside it, the line's rate for fast transfer (115200 while it is off).
+  cbb_LinkRate = MakeList("cbb_LinkRate", page);
+  link_rate_list_ = new LinkRateList(*chk_FastTransfer, *cbb_LinkRate);  // owned by the list
   for (QPushButton* button : {btn_CharacterSetSelectFile, btn_CharacterSetDownSingle,
                               btn_CharacterSetDownAll, btn_Format, btn_StopDownload}) {
     button->setMinimumHeight(32);
@@ -106,7 +110,11 @@ void DownloadFilePage::BuildPreview() {
   buttons->addWidget(btn_CharacterSetDownAll, 0, 2);
   buttons->addWidget(btn_Format, 1, 0);
   buttons->addWidget(btn_StopDownload, 1, 1);
-  buttons->addWidget(chk_FastTransfer, 1, 2);
+  auto* fast = new QHBoxLayout;
+  fast->setSpacing(kButtonGap);
+  fast->addWidget(chk_FastTransfer);
+  fast->addWidget(cbb_LinkRate, 1);
+  buttons->addLayout(fast, 1, 2);
   for (int column = 0; column < 3; ++column) buttons->setColumnStretch(column, 1);
 
   auto* left = new QVBoxLayout;

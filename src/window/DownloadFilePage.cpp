@@ -28,6 +28,7 @@
 #include "window/FontPreview.h"
 #include "window/HandlerWiring.h"
 #include "window/InterfaceLanguage.h"
+#include "window/LinkRateList.h"
 #include "window/QtJobHost.h"
 #include "window/WindowDialogs.h"
 #include "window/WindowText.h"
@@ -150,6 +151,7 @@ void DownloadFilePage::SetControlsEnabled(bool enabled) {
   }
   btn_StopDownload->setEnabled(!enabled);
   if (enabled) EnableRowButtons();
+  if (enabled) link_rate_list_->Follow();
 }
 
 void DownloadFilePage::cbbCharsetChange() {
@@ -228,12 +230,14 @@ bool DownloadFilePage::FirmwareWriteConfirmed() {
 void DownloadFilePage::btn_CharacterSetDownSingleClick() {
   if (!FirmwareWriteConfirmed()) return;
   download_job_->SetFastTransfer(chk_FastTransfer->isChecked());
+  download_job_->SetLinkRate(link_rate_list_->Rate());
   download_job_->btn_CharacterSetDownSingleClick(cbbCharset->currentIndex(),
                                                  pnlCharsetFilename->text().toStdString());
 }
 
 void DownloadFilePage::btn_CharacterSetDownAllClick() {
   download_job_->SetFastTransfer(chk_FastTransfer->isChecked());
+  download_job_->SetLinkRate(link_rate_list_->Rate());
   download_job_->btn_CharacterSetDownAllClick();
 }
 

@@ -30,6 +30,7 @@ class DownloadJob;
 class FileDialogs;
 class JobHost;
 class JobStatusBar;
+class LinkRateList;
 class QtJobHost;
 
 class DownloadFilePage final : public QWidget {
@@ -112,6 +113,8 @@ class DownloadFilePage final : public QWidget {
   QPushButton* btn_Format = nullptr;
   QPushButton* btn_StopDownload = nullptr;
   QCheckBox* chk_FastTransfer = nullptr;
+  QComboBox* cbb_LinkRate = nullptr;
+  LinkRateList* link_rate_list_ = nullptr;  // follows chk_FastTransfer; owned by cbb_LinkRate
   QTextEdit* redt_log = nullptr;
   QLabel* img_CharsetPreview = nullptr;  // the selected font row's glyphs or the picked picture
   QTimer* timOut_ = nullptr;             // the download watchdog, 10000 ms

@@ -179,6 +179,12 @@ constexpr CaptionRow kCaptionTable[] = {
     {"acc_edt_filename", {"File name of the row", "该项目的文件名"}},
     {"dsc_edt_filename", {"Read only", "只读"}},
     {"acc_btn_StopDownload", {"Stop the download", "停止下载"}},
+    {"acc_cbb_LinkRate", {"Line rate of a fast transfer", "快速传输的线路波特率"}},
+    {"dsc_cbb_LinkRate",
+     {"The rate the files go at while Fast transfer is on; the download checks that the display "
+      "answers at it, and goes on at 115200 or at the port's rate when it does not.",
+      "快速传输时文件使用的线路波特率；下载会确认客显在该速率下应答，否则改用 115200 "
+      "或端口波特率继续。"}},
     {"acc_redt_log", {"Log", "日志"}},
     {"acc_img_CharsetPreview", {"Preview of the row", "项目预览"}},
     {"acc_cxProgressBar1", {"Progress of the download", "下载进度"}},

@@ -314,19 +314,26 @@ class DownloadPageTest : public QObject {
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("log");
     QTest::addColumn<bool>("fast");  // the Fast transfer check box
-    QTest::newRow("font row, 300 bytes") << kRowCP850 << 300 << "CP850 [Succeed]" << false;
-    QTest::newRow("picture row, 512 bytes") << kRowPicture1 << 512 << "" << false;
-    QTest::newRow("font row, fast transfer") << kRowCP850 << 700 << "CP850 [Succeed]" << true;
+    QTest::addColumn<int>("rate");   // chosen in the list beside it (with fast transfer)
+    QTest::newRow("font row, 300 bytes")
+        << kRowCP850 << 300 << "CP850 [Succeed]" << false << 115200;
+    QTest::newRow("picture row, 512 bytes") << kRowPicture1 << 512 << "" << false << 115200;
+    QTest::newRow("font row, fast transfer")
+        << kRowCP850 << 700 << "CP850 [Succeed]" << true << 115200;
+    QTest::newRow("picture row, fast transfer at 921600")
+        << kRowPicture1 << 3000 << "" << true << 921600;
   }
   void singleDownloadThroughTheButtons() {
     QFETCH(int, row);
     QFETCH(int, size);
     QFETCH(QString, log);
     QFETCH(bool, fast);
+    QFETCH(int, rate);
     StartDisplayAndWindow();
     QVERIFY(!Find<QCheckBox>(window_, "chk_FastTransfer")
                  ->isChecked());  // vistrel.ini's fast_transfer=0
     Find<QCheckBox>(window_, "chk_FastTransfer")->setChecked(fast);
+    if (fast) ChooseText(Find<QComboBox>(window_, "cbb_LinkRate"), QString::number(rate));
     const ByteString content = FileContent(static_cast<size_t>(size), row);
     Find<QComboBox>(window_, "cbbCharset")->setCurrentIndex(row);
     PickFile(row, WrittenFile(static_cast<size_t>(size), row, content));
@@ -355,9 +362,38 @@ class DownloadPageTest : public QObject {
     VerifyJobControls(true);
     VerifyIdleStatusBar();
     QCOMPARE(LinkPort, PortHandle{0});
+    QCOMPARE(window_->DownloadFile().Job().TransferRate(), rate);
     const vdisplay::DisplayState state = (*display_)->State();
     QVERIFY(state.flash.count(AddressOfRow(row)) == 1);
     QVERIFY(state.flash.at(AddressOfRow(row)) == content);
+  }
+
+  // The link rate beside Fast transfer: 115200 and disabled while the box is clear (a download
+  // then runs at 115200), the four rates to choose from while it is checked, and the rate chosen
+  // comes back when the box is checked again.
+  void linkRateListFollowsFastTransfer() {
+    OpenWindowOnThePage();
+    auto* fast = Find<QCheckBox>(window_, "chk_FastTransfer");
+    auto* list = Find<QComboBox>(window_, "cbb_LinkRate");
+    QStringList rates;
+    for (int i = 0; i < list->count(); ++i) rates << list->itemText(i);
+    QCOMPARE(rates, (QStringList{"115200", "230400", "460800", "921600"}));
+    QVERIFY(!fast->isChecked());
+    QCOMPARE(list->currentText(), QStringLiteral("115200"));
+    QVERIFY(!list->isEnabled());
+    fast->setChecked(true);
+    QVERIFY(list->isEnabled());
+    ChooseText(list, QStringLiteral("921600"));
+    fast->setChecked(false);
+    QCOMPARE(list->currentText(), QStringLiteral("115200"));
+    QVERIFY(!list->isEnabled());
+    // A job's end enables the page's controls again, the list only with the box checked.
+    window_->actBtnDisableExecute();
+    window_->actBtnEnableExecute();
+    QVERIFY(!list->isEnabled());
+    fast->setChecked(true);
+    QCOMPARE(list->currentText(), QStringLiteral("921600"));
+    QVERIFY(list->isEnabled());
   }
 
   void rowTheDisplayDoesNotAcceptIsLoggedInRed_data() {
@@ -816,6 +852,8 @@ class DownloadPageTest : public QObject {
     for (QWidget* control : controls) {
       QVERIFY2(control->isEnabled() == enabled, qPrintable(control->objectName()));
     }
+    const bool fast = Find<QCheckBox>(window_, "chk_FastTransfer")->isChecked();
+    QCOMPARE(Find<QComboBox>(window_, "cbb_LinkRate")->isEnabled(), enabled && fast);
     QVERIFY(Find<QPushButton>(window_, "btn_Exit")->isEnabled());
     QVERIFY(Find<QTextEdit>(window_, "redt_log")->isEnabled());
     QCOMPARE(Find<QPushButton>(window_, "btn_StopDownload")->isEnabled(), !enabled);
