@@ -17,7 +17,9 @@
 //                at the end) and the line time of every exchange that is waited for: the
 //                handshake's request and answer and the first model query at the operator's rate,
 //                the later model queries, each set-up and its echo and each transfer at the
-//                transfer rate.
+//                transfer rate. At a link rate above 115200 the switch is answered instead: the
+//                switch command's line time at the operator's rate and 30 ms for it to leave the
+//                wire, the port's 100 ms, and the model query and its answer at the new rate.
 
 #include <algorithm>
 #include <cstddef>
@@ -54,6 +56,8 @@ inline constexpr double kHandshakeWait = 300;
 inline constexpr double kQueryWait = 100;
 inline constexpr double kFindDevicePause = 100;
 inline constexpr double kSwitchPauses = 500 + 100;
+inline constexpr double kSwitchBytes = 7;
+inline constexpr double kVerifiedSwitchPauses = 30 + 100;
 inline constexpr double kBeforeSetup = 100;
 inline constexpr double kSetupWait = 200;
 inline constexpr double kBeforeStart = 100;
@@ -81,9 +85,13 @@ inline double PauseFloorMs(const JobShape& job, const LineRates& rates = {}) {
 inline double LineFloorMs(const JobShape& job, const LineRates& rates = {}) {
   using namespace floors;
   const double answer = static_cast<double>(rates.model_answer_bytes);
+  const double switch_ms = rates.transfer_baud <= 115200
+                               ? kSwitchPauses
+                               : LineMs(kSwitchBytes, rates.operator_baud) + kVerifiedSwitchPauses +
+                                     LineMs(kQueryBytes + answer, rates.transfer_baud);
   double ms =
       LineMs(kHandshakeBytes + kQueryBytes + answer, rates.operator_baud) + kFindDevicePause +
-      kSwitchPauses +
+      switch_ms +
       job.positions * (LineMs(kQueryBytes + answer, rates.transfer_baud) + kFindDevicePause) +
       kEndPause;
   for (size_t length : job.lengths) {

@@ -1,14 +1,16 @@
-// Download jobs against the virtual display at true 115200-baud pacing both ways: files of 100 KiB
-// and 1 MiB and the whole Font Download, each in the default mode and in fast mode. Prints each
-// job's wall time with its two floors (JobFloors.h) and the ratios to them, and the tool's own
-// processor time as a share of the wall time with its context switches. The default mode is
-// measured against the pause floor, fast mode against the line floor.
+// Download jobs against the virtual display at true line pacing both ways (10 bits a byte at the
+// rate the line runs at): files of 100 KiB and 1 MiB and the whole Font Download, each in the
+// default mode and in fast mode at 115200 baud, and in fast mode at a faster link rate. Prints
+// each job's wall time with its two floors (JobFloors.h, at the job's own rate) and the ratios to
+// them, and the tool's own processor time as a share of the wall time with its context switches.
+// The default mode is measured against the pause floor, fast mode against the line floor.
 //
 // The display runs in a process of its own that is not this program's child (it is started
 // through a child that leaves at once), so neither getrusage here nor /usr/bin/time around this
 // program counts it. Needs the virtual display and the fonts library linked.
 //
-//   download_bench [100k|1m|fonts] [default|fast]   (every combination when not given)
+//   download_bench [100k|1m|fonts] [default|fast] [RATE]
+//   (every combination at 115200 when not given; RATE, a link rate, with fast only)
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -82,11 +85,12 @@ Usage UsageNow() {
 }
 
 template <typename Start>
-void Measure(const char* name, bool fast, const JobShape& shape, Start start) {
+void Measure(const char* name, bool fast, int rate, const JobShape& shape, Start start) {
   BenchHost host;
   LastMessage message;
   DownloadJobOptions options{BuiltinFontStream, kWatchdogIntervalMs};
   options.fast_transfer = fast;
+  options.link_rate = rate;
   DownloadJob job(host, std::move(options));
   host.Attach(&job);
   const Usage before = UsageNow();
@@ -96,13 +100,15 @@ void Measure(const char* name, bool fast, const JobShape& shape, Start start) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
   const Usage after = UsageNow();
-  const double pause_floor = bench::PauseFloorMs(shape) / 1000;
-  const double line_floor = bench::LineFloorMs(shape) / 1000;
+  bench::LineRates rates;
+  rates.transfer_baud = job.TransferRate();
+  const double pause_floor = bench::PauseFloorMs(shape, rates) / 1000;
+  const double line_floor = bench::LineFloorMs(shape, rates) / 1000;
   std::printf(
-      "%-14s %-7s wall %8.2f s  pause floor %8.2f s: %.3f  line floor %8.2f s: %.3f  "
+      "%-14s %-7s %6d baud  wall %8.2f s  pause floor %8.2f s: %.3f  line floor %8.2f s: %.3f  "
       "cpu %.2f %% (%ld voluntary, %ld involuntary switches)  %s\n",
-      name, fast ? "fast" : "default", wall, pause_floor, wall / pause_floor, line_floor,
-      wall / line_floor, 100 * (after.cpu_seconds - before.cpu_seconds) / wall,
+      name, fast ? "fast" : "default", rates.transfer_baud, wall, pause_floor, wall / pause_floor,
+      line_floor, wall / line_floor, 100 * (after.cpu_seconds - before.cpu_seconds) / wall,
       after.voluntary - before.voluntary, after.involuntary - before.involuntary,
       message.text.c_str());
   std::fflush(stdout);
@@ -168,6 +174,11 @@ std::string WriteFile(size_t size, const std::string& tag) {
 int main(int argc, char** argv) {
   const std::string only_job = argc > 1 ? argv[1] : "";
   const std::string only_mode = argc > 2 ? argv[2] : "";
+  const int rate = argc > 3 ? std::atoi(argv[3]) : kTransferBaudRate;
+  if (rate < kTransferBaudRate || (rate > kTransferBaudRate && only_mode != "fast")) {
+    std::fprintf(stderr, "download_bench: a link rate of 115200 or more, with fast only\n");
+    return 2;
+  }
   int keep = -1;
   const std::string port = StartDisplayProcess(keep);
   if (port.empty()) {
@@ -199,12 +210,12 @@ int main(int argc, char** argv) {
       if (!only_job.empty() && only_job != file.key) continue;
       const std::string path = WriteFile(file.size, file.key);
       const JobShape shape{{file.size}, 2};  // Picture_1 and the end mark
-      Measure(file.name, fast, shape,
+      Measure(file.name, fast, rate, shape,
               [&](DownloadJob& job) { job.btn_CharacterSetDownSingleClick(kPicture1 - 1, path); });
       std::filesystem::remove(path);
     }
     if (only_job.empty() || only_job == "fonts") {
-      Measure("Font Download", fast, fonts_job,
+      Measure("Font Download", fast, rate, fonts_job,
               [](DownloadJob& job) { job.btn_CharacterSetDownAllClick(); });
     }
   }

@@ -32,6 +32,12 @@ for program in "$bench_dir"/*_bench; do
         timed "$program" "$job" "$mode"
       done
     done
+    # Fast mode at the faster link rates, each job against its own floor at its rate.
+    for rate in 230400 460800 921600; do
+      for job in 1m fonts; do
+        timed "$program" "$job" fast "$rate"
+      done
+    done
   else
     "$program"
   fi

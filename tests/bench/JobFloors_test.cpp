@@ -54,5 +54,36 @@ TEST_P(JobFloorsTest, AgreeWithTheFloorsAddedUpByHand) {
 INSTANTIATE_TEST_SUITE_P(Shapes, JobFloorsTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
 
+// At a link rate above 115200 the switch is answered (fast mode only, so the line floor):
+// handshake and first query at 9600 87.5, 100 after the query; the switch command's 7 bytes at
+// 9600 7.2917, 30 + 100, the verifying query and answer (14 bytes) at the link rate; then the
+// positions, the files and the end as above, at the link rate.
+struct LinkRateCase {
+  std::string name;
+  JobShape shape;
+  int link_rate;
+  double line_floor_ms;
+};
+
+class LinkRateFloorTest : public ::testing::TestWithParam<LinkRateCase> {};
+
+TEST_P(LinkRateFloorTest, AgreesWithTheFloorAddedUpByHand) {
+  const LinkRateCase& c = GetParam();
+  LineRates rates;
+  rates.transfer_baud = c.link_rate;
+  EXPECT_NEAR(LineFloorMs(c.shape, rates), c.line_floor_ms, 0.01);
+}
+
+// 1 MiB at 921600 (14 bytes 0.15191 ms): 87.5 + 100 + 7.2917 + 130 + 0.15191 + 2 x 100.15191 +
+// 100 = 625.25; the file 100 + 0.21701 + 100; its 1187861 bytes 12889.16.
+// Files of 1 and 300 bytes among four positions at 230400 (14 bytes 0.60764 ms): 87.5 + 100 +
+// 7.2917 + 130 + 0.60764 + 4 x 100.60764 + 100 = 827.83; 2 x (200 + 0.86806); 311 and 601 bytes
+// (13.498 and 26.085).
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LinkRateFloorTest,
+    ::testing::Values(LinkRateCase{"OneMebibyteAt921600", {{1 << 20}, 2}, 921600, 13714.58},
+                      LinkRateCase{"TwoShortFilesAt230400", {{1, 300}, 4}, 230400, 1269.15}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace vistrel::bench
