@@ -55,6 +55,24 @@ TEST(LinePacer, AnAnswerAfterATurnStartsWhenItIsWritten) {
   EXPECT_GE(clock.TotalSleptMs() - before, 10);
 }
 
+// An answer queued as soon as the request was through, but taken up by its thread 5 ms later:
+// its line time counts from when it was queued, so only what is left of it is waited for.
+TEST(LinePacer, BytesReadyEarlierStartWhenTheyWereReady) {
+  VirtualClock clock;
+  LinePacer to_display(clock);
+  LinePacer to_tool(clock);
+  to_display.Facing(to_tool);
+  to_tool.Facing(to_display);
+  clock.Advance(std::chrono::seconds(1));
+  to_display.Pass(16, 115200);  // 1.39 ms
+  const auto ready = clock.Now();
+  clock.Advance(std::chrono::milliseconds(5));
+  const int64_t before = clock.TotalSleptMs();
+  to_tool.Pass(115, 115200, ready);  // 9.98 ms from `ready`: 4.98 ms are left
+  EXPECT_EQ(clock.TotalSleptMs() - before, 5);
+  EXPECT_EQ(to_tool.LineFree(), ready + std::chrono::nanoseconds(115 * 10 * 1000000000LL / 115200));
+}
+
 TEST(LinePacer, OneSideTalkingOnKeepsItsBurst) {
   VirtualClock clock;
   LinePacer to_display(clock);

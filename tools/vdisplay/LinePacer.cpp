@@ -1,5 +1,7 @@
 #include "LinePacer.h"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 
 namespace vistrel::vdisplay {
@@ -18,16 +20,21 @@ std::chrono::nanoseconds LineTime(size_t n, int rate) {
 
 }  // namespace
 
+void PaceFinely() { prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); }
+
 size_t SliceBytes(int rate) {
   return static_cast<size_t>(std::max(1, rate / kBitsPerByte * kSliceMs / 1000));
 }
 
-void LinePacer::Pass(size_t n, int rate) {
+void LinePacer::Pass(size_t n, int rate) { Pass(n, rate, clock_.Now()); }
+
+void LinePacer::Pass(size_t n, int rate, std::chrono::nanoseconds ready) {
   const std::chrono::nanoseconds now = clock_.Now();
+  ready = std::min(ready, now);
   const std::chrono::nanoseconds free = LineFree();
   const bool turned = other_ != nullptr && other_->LineFree() > free;
-  const bool burst = !turned && now - free < kBurstGap;
-  const std::chrono::nanoseconds start = burst ? free : std::max(now, free);
+  const bool burst = !turned && ready - free < kBurstGap;
+  const std::chrono::nanoseconds start = burst ? free : std::max(ready, free);
   const std::chrono::nanoseconds done = start + LineTime(n, rate);
   line_free_ns_ = done.count();
   const auto wait = done - now;

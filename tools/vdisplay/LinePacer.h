@@ -22,6 +22,11 @@ namespace vistrel::vdisplay {
 // How many bytes one slice carries at the rate (at least one).
 size_t SliceBytes(int rate);
 
+// Makes the calling thread's timed waits end as close to their time as the system can: Linux
+// lets a sleep run up to 50 us late by default, some 5 bytes a wait at 921600 baud, which adds up
+// over every exchange of a transfer. The threads that pace the line call it first.
+void PaceFinely();
+
 class LinePacer {
  public:
   explicit LinePacer(Clock& clock) : clock_(clock) {}
@@ -32,6 +37,10 @@ class LinePacer {
   void Facing(const LinePacer& other) { other_ = &other; }
   // Waits until n bytes at the rate, following what passed before, are through the line.
   void Pass(size_t n, int rate);
+  // The same for bytes that were ready to go at `ready` (clock time, not after now): after a turn
+  // or on an idle line they start then, as a transmitter starts on what it is given, however late
+  // the thread that passes them comes to it.
+  void Pass(size_t n, int rate, std::chrono::nanoseconds ready);
   // When the line is through with what passed so far (clock time). Any thread may ask.
   std::chrono::nanoseconds LineFree() const {
     return std::chrono::nanoseconds(line_free_ns_.load());

@@ -36,11 +36,13 @@ void PacedWriter::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-void PacedWriter::Queue(const ByteString& bytes) {
+void PacedWriter::Queue(const ByteString& bytes) { Queue(bytes, clock_->Now()); }
+
+void PacedWriter::Queue(const ByteString& bytes, std::chrono::nanoseconds ready) {
   if (bytes.empty()) return;
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back({bytes, 0, 0});
+    queue_.push_back({bytes, 0, 0, ready});
   }
   wake_.notify_all();
 }
@@ -77,7 +79,7 @@ void PacedWriter::QueueWhatIsDue() {
       ++it;
       continue;
     }
-    queue_.push_back({std::move(it->bytes), 0, 0});
+    queue_.push_back({std::move(it->bytes), 0, 0, it->due});
     it = later_.erase(it);
   }
 }
@@ -90,6 +92,7 @@ bool PacedWriter::Busy() const {
 // Each chunk goes to the tool once the line has carried it (LinePacer.h), so the tool reads the
 // display's bytes no sooner than a real line would bring them.
 void PacedWriter::Run() {
+  PaceFinely();
   std::unique_lock lock(mutex_);
   while (!stop_) {
     QueueWhatIsDue();
@@ -106,6 +109,7 @@ void PacedWriter::Run() {
       lock.unlock();
       if (item.pause_ms > 0) {
         clock_->SleepMs(item.pause_ms);
+        quiet_until_ = clock_->Now();
       } else {
         set_rate_(item.new_rate);
       }
@@ -116,12 +120,15 @@ void PacedWriter::Run() {
     const int rate = rate_();
     lock.lock();
     if (stop_ || queue_.empty()) continue;
+    // The line starts on the bytes once they were queued (and any pause before them is over),
+    // not when this thread came round to them.
+    const std::chrono::nanoseconds ready = std::max(queue_.front().ready, quiet_until_);
     const size_t n = std::min(SliceBytes(rate), queue_.front().bytes.size());
     ByteString chunk = queue_.front().bytes.substr(0, n);
     queue_.front().bytes.erase(0, n);
     if (queue_.front().bytes.empty()) queue_.pop_front();
     lock.unlock();
-    line_->Pass(chunk.size(), rate);
+    line_->Pass(chunk.size(), rate, ready);
     WriteAll(chunk);
     lock.lock();
   }

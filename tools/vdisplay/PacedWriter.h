@@ -32,6 +32,8 @@ class PacedWriter {
   // Ends the thread; what is still queued is dropped.
   void Stop();
   void Queue(const ByteString& bytes);
+  // The same for bytes that were ready at `ready` (clock time, not later than now).
+  void Queue(const ByteString& bytes, std::chrono::nanoseconds ready);
   void QueueRateChange(int baud);
   // The line stays quiet for ms once what is queued before has gone out.
   void QueuePause(int ms);
@@ -44,8 +46,9 @@ class PacedWriter {
  private:
   struct Item {
     ByteString bytes;
-    int new_rate = 0;  // a rate change when bytes is empty
-    int pause_ms = 0;  // a quiet line when bytes is empty and pause_ms is set
+    int new_rate = 0;                   // a rate change when bytes is empty
+    int pause_ms = 0;                   // a quiet line when bytes is empty and pause_ms is set
+    std::chrono::nanoseconds ready{0};  // when the bytes were queued (clock time)
   };
 
   struct LaterItem {
@@ -68,6 +71,7 @@ class PacedWriter {
   std::vector<LaterItem> later_;
   bool writing_ = false;
   bool stop_ = false;
+  std::chrono::nanoseconds quiet_until_{0};  // the end of the last pause (writer's thread only)
   std::thread thread_;
 };
 

@@ -145,6 +145,7 @@ bool VirtualDisplay::QuietFor(std::chrono::milliseconds span) const {
 // Takes what the tool wrote off the line a slice at a time and hands each slice on once the line
 // has carried it, so the display sees bytes no sooner than the line brings them.
 void VirtualDisplay::ReadLoop() {
+  PaceFinely();
   char buffer[kReadChunk];
   while (running_) {
     if (paused_) {
@@ -158,7 +159,8 @@ void VirtualDisplay::ReadLoop() {
       const ssize_t n = read(pty_.Master(), buffer, std::min(sizeof buffer, SliceBytes(rate)));
       if (n > 0) {
         to_display_.Pass(static_cast<size_t>(n), rate);
-        TakeBytes(ByteString(buffer, static_cast<size_t>(n)));
+        TakeBytes(ByteString(buffer, static_cast<size_t>(n)),
+                  clock_.Now() - to_display_.LineFree());
       }
     } else if (ready > 0) {
       clock_.SleepMs(kReadPollMs);  // a hang-up or error is reported at once: do not spin on it
@@ -180,7 +182,7 @@ void VirtualDisplay::ScrollWelcomeWhenDue() {
   if (moved) changed_.notify_all();
 }
 
-void VirtualDisplay::TakeBytes(const ByteString& bytes) {
+void VirtualDisplay::TakeBytes(const ByteString& bytes, std::chrono::nanoseconds woke_late) {
   const int peer_rate = pty_.PeerBaudRate();
   {
     std::lock_guard lock(mutex_);
@@ -192,7 +194,9 @@ void VirtualDisplay::TakeBytes(const ByteString& bytes) {
       pending_ += bytes;
       last_byte_ns_ = clock_.Now().count();
       idle_chain_run_ = false;
+      woke_late_ = std::max(woke_late, std::chrono::nanoseconds::zero());
       RunChain();
+      woke_late_ = std::chrono::nanoseconds::zero();
       KeepState();
     }
   }

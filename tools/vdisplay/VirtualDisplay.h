@@ -102,7 +102,11 @@ class VirtualDisplay {
   class Link final : public DisplayLink {
    public:
     explicit Link(VirtualDisplay& display) : display_(display) {}
-    void Send(const ByteString& bytes) override { display_.writer_.Queue(bytes); }
+    // An answer is ready as long after the last byte it answers was heard as the display took to
+    // make it, however late the reader woke from its wait on the line.
+    void Send(const ByteString& bytes) override {
+      display_.writer_.Queue(bytes, display_.clock_.Now() - display_.woke_late_);
+    }
     void SetBaudRate(int baud) override { display_.writer_.QueueRateChange(baud); }
     void HoldQuiet(int ms) override { display_.writer_.QueuePause(ms); }
     void SendLater(const ByteString& bytes, int delay_ms) override {
@@ -116,7 +120,7 @@ class VirtualDisplay {
 
   int BaudRate() const;
   void ReadLoop();
-  void TakeBytes(const ByteString& bytes);
+  void TakeBytes(const ByteString& bytes, std::chrono::nanoseconds woke_late);
   void CheckIdleLine();
   void ScrollWelcomeWhenDue();
   void KeepState();  // with mutex_ held
@@ -140,6 +144,9 @@ class VirtualDisplay {
   mutable std::condition_variable changed_;
   DisplayState state_;
   ByteString pending_;
+  // How much later than the line brought them the reader took the bytes being decoded (0 when
+  // none are: commands that end on an idle line).
+  std::chrono::nanoseconds woke_late_{0};
   bool idle_chain_run_ = false;
   std::string kept_json_;  // the kept state as last written to the state file
   std::chrono::nanoseconds last_scroll_{0};
