@@ -20,6 +20,12 @@
 //                transfer rate. At a link rate above 115200 the switch is answered instead: the
 //                switch command's line time at the operator's rate and 30 ms for it to leave the
 //                wire, the port's 100 ms, and the model query and its answer at the new rate.
+//
+// The firmware (the only row with room for a file of 1 MiB) is announced to the display's loader
+// instead: no model query before it, the 100 ms before it, the loader's wake-up (its first read
+// finds nothing yet, so the wake-up's 100 ms pause, then a second wake-up and the "A"), and the
+// announcement frame in place of the set-up, its echo and the start command with the pause before
+// it.
 
 #include <algorithm>
 #include <cstddef>
@@ -28,10 +34,11 @@
 namespace vistrel::bench {
 
 // What a job does: the lengths of the files it sends, and the queue positions it model-queries
-// (every queued row, sent or not, and the end mark).
+// (every queued row, sent or not, and the end mark; the firmware's position is not queried).
 struct JobShape {
   std::vector<size_t> lengths;
   int positions = 0;
+  bool firmware = false;  // the one file is the firmware
 };
 
 // The rates and the display's answers the floors assume.
@@ -49,6 +56,8 @@ inline constexpr double kHandshakeBytes = 35 + 35;  // request, answer
 inline constexpr double kQueryBytes = 4;            // 02 07 16 01, before the answer
 inline constexpr double kSetupBytes = 10 + 10;      // set-up, echo
 inline constexpr double kStartBytes = 5;
+inline constexpr double kWakeUpBytes = 4 + 4 + 1;  // two wake-ups, the "A"
+inline constexpr double kAnnouncementBytes = 20;
 inline constexpr double kRequestBytes = 16;  // also the completion
 inline constexpr double kBlockFrameBytes = 274;
 // Pauses, ms.
@@ -62,6 +71,7 @@ inline constexpr double kBeforeSetup = 100;
 inline constexpr double kSetupWait = 200;
 inline constexpr double kBeforeStart = 100;
 inline constexpr double kEndPause = 100;
+inline constexpr double kWakeUpPause = 100;
 inline constexpr double kThreadPause = 50;
 
 inline double LineMs(double bytes, int baud) { return bytes * kBitsPerByte * 1000 / baud; }
@@ -73,10 +83,11 @@ inline double PauseFloorMs(const JobShape& job, const LineRates& rates = {}) {
   using namespace floors;
   const double per_query = kQueryWait + kFindDevicePause;
   double ms = kHandshakeWait + per_query + kSwitchPauses + job.positions * per_query + kEndPause;
-  const double first_request = LineMs(kStartBytes + kRequestBytes, rates.transfer_baud);
+  const double start = job.firmware ? kAnnouncementBytes : kStartBytes;
+  const double first_request = LineMs(start + kRequestBytes, rates.transfer_baud);
   const double block = LineMs(kBlockFrameBytes + kRequestBytes, rates.transfer_baud);
   for (size_t length : job.lengths) {
-    ms += kBeforeSetup + kSetupWait + kBeforeStart;
+    ms += job.firmware ? kBeforeSetup + kWakeUpPause : kBeforeSetup + kSetupWait + kBeforeStart;
     ms += first_request + Blocks(length) * std::max(kThreadPause, block);
   }
   return ms;
@@ -95,8 +106,13 @@ inline double LineFloorMs(const JobShape& job, const LineRates& rates = {}) {
       job.positions * (LineMs(kQueryBytes + answer, rates.transfer_baud) + kFindDevicePause) +
       kEndPause;
   for (size_t length : job.lengths) {
-    ms += kBeforeSetup + LineMs(kSetupBytes, rates.transfer_baud) + kBeforeStart;
-    ms += LineMs(kStartBytes + Blocks(length) * (kRequestBytes + kBlockFrameBytes) + kRequestBytes,
+    if (job.firmware) {
+      ms += kBeforeSetup + kWakeUpPause +
+            LineMs(kWakeUpBytes + kAnnouncementBytes, rates.transfer_baud);
+    } else {
+      ms += kBeforeSetup + LineMs(kSetupBytes + kStartBytes, rates.transfer_baud) + kBeforeStart;
+    }
+    ms += LineMs(Blocks(length) * (kRequestBytes + kBlockFrameBytes) + kRequestBytes,
                  rates.transfer_baud);
   }
   return ms;

@@ -1,9 +1,10 @@
 // Download jobs against the virtual display at true line pacing both ways (10 bits a byte at the
-// rate the line runs at): files of 100 KiB and 1 MiB and the whole Font Download, each in the
-// default mode and in fast mode at 115200 baud, and in fast mode at a faster link rate. Prints
-// each job's wall time with its two floors (JobFloors.h, at the job's own rate) and the ratios to
-// them, and the tool's own processor time as a share of the wall time with its context switches.
-// The default mode is measured against the pause floor, fast mode against the line floor.
+// rate the line runs at): a file of 100 KiB, one of 1 MiB (as the firmware) and the whole Font
+// Download, each in the default mode and in fast mode at 115200 baud, and in fast mode at a faster
+// link rate. Prints each job's wall time with its two floors (JobFloors.h, at the job's own rate)
+// and the ratios to them, and the tool's own processor time as a share of the wall time with its
+// context switches. The default mode is measured against the pause floor, fast mode against the
+// line floor.
 //
 // The display runs in a process of its own that is not this program's child (it is started
 // through a child that leaves at once), so neither getrusage here nor /usr/bin/time around this
@@ -188,13 +189,16 @@ int main(int argc, char** argv) {
   CurrentPortName = Utf8ToWide(port);
   CurrentBaudRate = kOperatorBaud;
 
+  // 100 KiB into Picture_1; 1 MiB as the firmware, the only row with room for it.
   constexpr int kPicture1 = 80;
   struct FileJob {
     const char* key;
     const char* name;
     size_t size;
+    int position;
   };
-  const FileJob files[] = {{"100k", "100 KiB file", 100 << 10}, {"1m", "1 MiB file", 1 << 20}};
+  const FileJob files[] = {{"100k", "100 KiB file", 100 << 10, kPicture1},
+                           {"1m", "1 MiB firmware", 1 << 20, kFirmwarePosition}};
 
   JobShape fonts_job;
   for (int p = 1; p <= kLastFontPosition; ++p) {
@@ -209,9 +213,12 @@ int main(int argc, char** argv) {
     for (const FileJob& file : files) {
       if (!only_job.empty() && only_job != file.key) continue;
       const std::string path = WriteFile(file.size, file.key);
-      const JobShape shape{{file.size}, 2};  // Picture_1 and the end mark
-      Measure(file.name, fast, rate, shape,
-              [&](DownloadJob& job) { job.btn_CharacterSetDownSingleClick(kPicture1 - 1, path); });
+      // The row's position (not the firmware's) and the end mark are model-queried.
+      const bool firmware = file.position == kFirmwarePosition;
+      const JobShape shape{{file.size}, firmware ? 1 : 2, firmware};
+      Measure(file.name, fast, rate, shape, [&](DownloadJob& job) {
+        job.btn_CharacterSetDownSingleClick(file.position - 1, path);
+      });
       std::filesystem::remove(path);
     }
     if (only_job.empty() || only_job == "fonts") {

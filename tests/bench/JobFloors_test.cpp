@@ -41,6 +41,12 @@ const FloorCase kCases[] = {
     //   line:  87.5 + 100 + 600 + 4 x 101.2153 + 100 = 1292.36; 2 x 201.7361; 311 and 601
     //          bytes (27.0 and 52.17): 1775.00.
     {"TwoShortFiles", {{1, 300}, 4}, 2953.65, 1775.00},
+    // The firmware of 1 MiB: the end mark's query only; 100 before it, the wake-up's 100, then
+    //   pause: 300 + 200 + 600 + 200 + 100 = 1400; 200; announcement and first request (20 + 16
+    //          bytes) 3.125; 4096 x 50.
+    //   line:  87.5 + 100 + 600 + 101.2153 + 100 = 988.72; 200; two wake-ups, the "A" and the
+    //          announcement (29 bytes) 2.5174; 4096 x 290 + 16 bytes 103112.85.
+    {"FirmwareOfOneMebibyte", {{1 << 20}, 1, true}, 206403.12, 104303.73},
 };
 
 class JobFloorsTest : public ::testing::TestWithParam<FloorCase> {};
@@ -74,15 +80,16 @@ TEST_P(LinkRateFloorTest, AgreesWithTheFloorAddedUpByHand) {
   EXPECT_NEAR(LineFloorMs(c.shape, rates), c.line_floor_ms, 0.01);
 }
 
-// 1 MiB at 921600 (14 bytes 0.15191 ms): 87.5 + 100 + 7.2917 + 130 + 0.15191 + 2 x 100.15191 +
-// 100 = 625.25; the file 100 + 0.21701 + 100; its 1187861 bytes 12889.16.
+// The firmware of 1 MiB at 921600 (14 bytes 0.15191 ms): 87.5 + 100 + 7.2917 + 130 + 0.15191 +
+// 100.15191 + 100 = 525.10; 100 + 100 and 29 bytes 0.31467; 1187856 bytes 12889.06.
 // Files of 1 and 300 bytes among four positions at 230400 (14 bytes 0.60764 ms): 87.5 + 100 +
 // 7.2917 + 130 + 0.60764 + 4 x 100.60764 + 100 = 827.83; 2 x (200 + 0.86806); 311 and 601 bytes
 // (13.498 and 26.085).
 INSTANTIATE_TEST_SUITE_P(
     Shapes, LinkRateFloorTest,
-    ::testing::Values(LinkRateCase{"OneMebibyteAt921600", {{1 << 20}, 2}, 921600, 13714.58},
-                      LinkRateCase{"TwoShortFilesAt230400", {{1, 300}, 4}, 230400, 1269.15}),
+    ::testing::Values(
+        LinkRateCase{"FirmwareOfOneMebibyteAt921600", {{1 << 20}, 1, true}, 921600, 13614.47},
+        LinkRateCase{"TwoShortFilesAt230400", {{1, 300}, 4}, 230400, 1269.15}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
