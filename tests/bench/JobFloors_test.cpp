@@ -71,6 +71,8 @@ struct LinkRateCase {
   double line_floor_ms;
 };
 
+void PrintTo(const LinkRateCase& c, std::ostream* os) { *os << c.name; }
+
 class LinkRateFloorTest : public ::testing::TestWithParam<LinkRateCase> {};
 
 TEST_P(LinkRateFloorTest, AgreesWithTheFloorAddedUpByHand) {

@@ -812,6 +812,8 @@ struct StrandedCase {
   int left_at;
 };
 
+void PrintTo(const StrandedCase& c, std::ostream* os) { *os << c.name; }
+
 class StrandedDisplayTest : public DownloadJobFixture,
                             public ::testing::WithParamInterface<StrandedCase> {};
 

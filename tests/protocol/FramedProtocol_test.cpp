@@ -157,6 +157,8 @@ struct SpeedSwitchCase {
   bool deaf;
 };
 
+void PrintTo(const SpeedSwitchCase& c, std::ostream* os) { *os << c.name; }
+
 class SpeedSwitchTest : public ::testing::TestWithParam<SpeedSwitchCase> {};
 
 TEST_P(SpeedSwitchTest, SetsTheLineAsTheDisplayTakesTheRate) {
