@@ -104,7 +104,7 @@ rm -rf "$out/wineprefix"
 use_wine_prefix "$out/wineprefix"
 
 checked=$(date +%s)
-xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/lib/windows-installer-check.sh \
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash scripts/lib/windows-installer-check.sh \
   "$msi" "$newer_msi" "$newer_version" "$stage" "$vdisplay" "$out/pictures-installed"
 echo "package-windows: the MSI check took $(($(date +%s) - checked)) s"
 
@@ -118,7 +118,7 @@ said=$(env -u DISPLAY timeout 120 wine "$top/vistrel-cli.exe" --version | tr -d 
 wineserver -k 2>/dev/null || true
 [ "$said" = "vistrel-cli $version" ] ||
   { echo "package-windows: the zipped program says \"$said\", not vistrel-cli $version" >&2; exit 1; }
-xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/lib/windows-window-pictures.sh \
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash scripts/lib/windows-window-pictures.sh \
   "$top/vistrel.exe" "$out/pictures" "$out/wineprefix" "$vdisplay"
 
 echo "== Signing, with a throw-away certificate"

@@ -25,7 +25,7 @@ cmake -S tests/windows -B "$windows_build" -G Ninja \
 cmake --build "$windows_build" -j "$jobs" --target vistrel
 
 source scripts/lib/wine.sh
-xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/lib/windows-window-pictures.sh \
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash scripts/lib/windows-window-pictures.sh \
   "$windows_build/core/window/vistrel.exe" "$root/build/screenshots-windows" \
   "$windows_build/wineprefix" "$linux_build/tools/vdisplay/vistrel-vdisplay" \
   "$(wine_path "$qt_windows/bin")"

@@ -65,7 +65,7 @@ status=0
 # with a display driver: they run with Wine on an X server of their own (Windows needs none).
 VISTREL_WINDOWS_TEST_PORT=COM7 VISTREL_WINDOWS_TEST_BYTE_LOG=$(wine_path "$byte_log") \
   VISTREL_WINDOWS_TEST_STATE=$(wine_path "$state_file") \
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir "$windows_build" --verbose --timeout 300 || status=1
 stop_wine_displays
 

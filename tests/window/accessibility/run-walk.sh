@@ -10,14 +10,23 @@ window=$1
 vdisplay=$2
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${VISTREL_WALK_INSIDE:-}" ]; then
-  # A session bus and an X server of the walk's own; the accessibility bus starts on demand.
+  # A session bus of the walk's own (and below, an X server); the accessibility bus starts on
+  # demand. That bus puts its socket in the runtime folder (in ~/.cache without one), where a walk
+  # run at the same time by another build would take it over: each walk has a folder of its own.
   export VISTREL_WALK_INSIDE=1
-  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  XDG_RUNTIME_DIR=$(mktemp -d /tmp/vistrel-walk-XXXXXX)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+  dbus-run-session -- bash "$0" "$@"
+  exit $?
 fi
 
 source "$here/../../../scripts/lib/virtual-display.sh"
 source "$here/../../../scripts/lib/ui-languages.sh"
+source "$here/../../../scripts/lib/x-server.sh"
+start_x_server
 start_virtual_display "$vdisplay" "A11Y_$$"
+trap 'stop_virtual_display; stop_x_server' EXIT
 
 export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export VISTREL_SERVICE_CODE=7654321
@@ -32,8 +41,14 @@ for lang in $(ui_language_codes); do
   echo "$locale:"
   env -u LC_ALL LC_MESSAGES=$locale "$window" --port "A11Y_$$" >"$runtime/window.log" 2>&1 &
   pid=$!
-  /usr/bin/python3 "$here/walk.py" "$pid" "$VISTREL_SERVICE_CODE" || status=1
+  walked=0
+  /usr/bin/python3 "$here/walk.py" "$pid" "$VISTREL_SERVICE_CODE" || walked=1
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  if [ $walked -ne 0 ]; then
+    status=1
+    echo "the window's output:" >&2
+    cat "$runtime/window.log" >&2
+  fi
 done
 exit $status

@@ -40,7 +40,7 @@ INTERACTIVE = {
 # Controls whose children are parts of the one control (a list's entries, a spin box's field).
 WHOLE = {pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_SPIN_BUTTON}
 SERVICE_TABS = {"Download File", "文件下载", "Firmware Updates", "固件升级"}
-LIMIT_S = 20
+LIMIT_S = 60  # a bound for a loaded machine; each wait ends as soon as its state holds
 DUMP = bool(os.environ.get("VISTREL_WALK_LIST"))  # list every control as it is checked
 
 faults = []
