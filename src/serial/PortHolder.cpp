@@ -3,9 +3,16 @@
 #include "support/EscapedText.h"
 
 namespace vistrel {
+namespace {
 
-std::string PortHoldersText(const std::vector<PortHolder>& holders) {
-  std::string text = holders.size() == 1 ? "process " : "processes ";
+constexpr LanguageTexts kProcess = {"process ", "进程 "};
+constexpr LanguageTexts kProcesses = {"processes ", "进程 "};
+static_assert(EveryLanguageHasText({kProcess, kProcesses}));
+
+}  // namespace
+
+std::string PortHoldersText(const std::vector<PortHolder>& holders, UiLanguage language) {
+  std::string text = InLanguage(holders.size() == 1 ? kProcess : kProcesses, language);
   for (size_t i = 0; i < holders.size(); ++i) {
     if (i > 0) text += ", ";
     text += std::to_string(holders[i].pid);

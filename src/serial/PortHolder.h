@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/UiLanguage.h"
 #include "support/types.h"
 
 namespace vistrel {
@@ -23,7 +24,8 @@ struct PortHolder {
 // told.
 std::vector<PortHolder> PortHolders(const WideText& port_name);
 
-// "process 1234 (minicom)", "processes 1234 (minicom), 99 (screen)".
-std::string PortHoldersText(const std::vector<PortHolder>& holders);
+// "process 1234 (minicom)", "processes 1234 (minicom), 99 (screen)" in the language.
+std::string PortHoldersText(const std::vector<PortHolder>& holders,
+                            UiLanguage language = UiLanguage::kEnglish);
 
 }  // namespace vistrel

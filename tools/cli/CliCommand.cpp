@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "serial/OpenFailureHint.h"
 #include "serial/PortHandles.h"
 #include "serial/untComm.h"
 #include "support/CodePageCheck.h"
@@ -105,8 +106,9 @@ int Report(bool ok, const WideText& message) { return ok ? kExitOk : Fail(messag
 int Fail(const WideText& message) {
   std::cerr << WideToUtf8(message) << "\n";
   // The open text is the same for an absent, busy or forbidden port; the system's error may
-  // point at something the user can mend.
-  const std::string hint = OpenFailureHint(CommLastOpenError(), CurrentPortName);
+  // point at something the user can mend. The tool's own lines stay English.
+  const std::string hint =
+      OpenFailureHint(CommLastOpenError(), CurrentPortName, UiLanguage::kEnglish);
   if (!hint.empty()) std::cerr << hint << "\n";
   return kExitFailed;
 }

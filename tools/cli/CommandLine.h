@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/types.h"
-
 namespace vistrel::cli {
 
 // The arguments after the program name, as UTF-8 (on Windows from the wide command line, so
@@ -17,10 +15,5 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
 // The help text of --port: what a port name is on this system.
 std::string PortOptionHelp();
-
-// A line of advice after a failed port open: on Linux no permission (which the dialout group
-// gives); a port in use, naming the programs that hold it where the system can tell (on Windows
-// only that it is in use); else empty.
-std::string OpenFailureHint(int open_error, const WideText& port_name);
 
 }  // namespace vistrel::cli

@@ -3,7 +3,6 @@
 #include <shellapi.h>
 
 #include "CommandLine.h"
-#include "serial/untComm.h"
 #include "support/types.h"
 
 #include <cstdlib>
@@ -43,12 +42,6 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   }
   LocalFree(wide);
   return args;
-}
-
-// Windows names no holder of a COM port: a port in use is said to be so.
-std::string OpenFailureHint(int open_error, const WideText& /*port_name*/) {
-  if (ClassifyOpenError(open_error) != OpenFailure::kBusy) return std::string();
-  return "hint: the serial port is in use by another program";
 }
 
 std::string PortOptionHelp() {
