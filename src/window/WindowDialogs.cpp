@@ -5,11 +5,15 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "window/OpenErrorHint.h"
+
 namespace vistrel {
 namespace {
 
 // The presenter AskMessageBox uses; set together with ShowMessageBox's.
 MessageBoxPresenter* ask_presenter = nullptr;
+// ShowMessageBox's boxes reach the installed presenter through it: the open error with its hint.
+OpenErrorHintPresenter hinted_presenter;
 
 QString ToQString(const WideText& text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -70,7 +74,8 @@ int QtMessageBoxPresenter::Show(const WideText& text, const WideText& caption, u
 
 void InstallMessageBoxPresenter(MessageBoxPresenter* presenter) {
   ask_presenter = presenter;
-  SetMessageBoxPresenter(presenter);
+  hinted_presenter.inner = presenter;
+  SetMessageBoxPresenter(presenter != nullptr ? &hinted_presenter : nullptr);
 }
 
 MessageBoxPresenter* InstalledMessageBoxPresenter() { return ask_presenter; }

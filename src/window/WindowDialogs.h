@@ -33,7 +33,8 @@ QString MessageBoxText(const WideText& text);
 std::unique_ptr<QMessageBox> MakeMessageBox(const WideText& text, const WideText& caption,
                                             unsigned flags, QWidget* parent);
 
-// Installs the presenter for ShowMessageBox and for AskMessageBox (nullptr removes it).
+// Installs the presenter for ShowMessageBox, whose open errors get their hint on the way
+// (window/OpenErrorHint.h), and for AskMessageBox (nullptr removes it).
 void InstallMessageBoxPresenter(MessageBoxPresenter* presenter);
 // The presenter installed last; null when none is.
 MessageBoxPresenter* InstalledMessageBoxPresenter();

@@ -1,13 +1,21 @@
 // The port bar's list following the machine: a virtual display started after the window appears
 // without a restart, the selection stays put, a selected one that ends is marked missing (and the
-// next operation gives the usual open error), the drop-down looks again as it opens, and a port
-// this user may not open carries the dialout hint.
+// next operation gives the usual open error), the drop-down looks again as it opens, a port
+// this user may not open carries the dialout hint, and the open error of a port another program
+// holds names the holder on a line of its own.
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +32,42 @@ namespace vistrel::testing {
 
 namespace fs = std::filesystem;
 constexpr int kNoticedWithinMs = 5000;  // the watcher looks at least once a second
+
+// Another program holding a port: a child that opens the device and takes its lock, as every
+// opener of this program does, and waits until it is killed.
+class PortHolderChild {
+ public:
+  explicit PortHolderChild(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+      if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) (void)!write(ready[1], "x", 1);
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    pollfd locked{ready[0], POLLIN, 0};
+    char byte = 0;
+    holding_ = pid_ > 0 && poll(&locked, 1, kNoticedWithinMs) == 1 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+  }
+  ~PortHolderChild() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  PortHolderChild(const PortHolderChild&) = delete;
+  PortHolderChild& operator=(const PortHolderChild&) = delete;
+
+  bool holding() const { return holding_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool holding_ = false;
+};
 
 class PortListWatcherTest : public QObject {
   Q_OBJECT
@@ -121,6 +165,37 @@ class PortListWatcherTest : public QObject {
     QVERIFY2(shown.whole, qPrintable(shown.lines.join(QLatin1Char('|'))));
     QVERIFY2(shown.lines.join(QLatin1Char(' ')).contains(QStringLiteral("sudo usermod -aG")),
              qPrintable(shown.lines.join(QLatin1Char('|'))));
+  }
+
+  void aPortAnotherProgramHoldsNamesTheHolderBelowTheOpenError_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("open_error");
+    QTest::addColumn<QString>("hint");  // %1: the holder
+    QTest::newRow("English") << kEnglish << QStringLiteral(" Error opening serial port!")
+                             << QStringLiteral("hint: the serial port is in use by process %1");
+    QTest::newRow("Chinese") << kChinese << QStringLiteral(" 打开串口出错，此串口不存在或被占用!")
+                             << QStringLiteral("提示：此串口正被 进程 %1 占用");
+  }
+  void aPortAnotherProgramHoldsNamesTheHolderBelowTheOpenError() {
+    QFETCH(int, language);
+    QFETCH(QString, open_error);
+    QFETCH(QString, hint);
+    window_.reset();
+    window_ = MakeWindow(dialogs_, language);
+    QVERIFY(window_->SelectPort(Name(*first_)));
+    const PortHolderChild holder((*first_)->PortPath());
+    QVERIFY(holder.holding());
+    // The child is a copy of this program, under its name.
+    std::ifstream comm("/proc/" + std::to_string(holder.pid()) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    QVERIFY(!name.empty());
+    Click(Find<QPushButton>(window_, "btn_TextSend"));
+    QCOMPARE(presenter_.boxes.size(), size_t{1});
+    QCOMPARE(presenter_.boxes[0].text,
+             open_error + QLatin1Char('\n') +
+                 hint.arg(QString::number(holder.pid()) + QStringLiteral(" (") +
+                          QString::fromStdString(name) + QLatin1Char(')')));
   }
 
  private:
