@@ -41,10 +41,13 @@ std::string OpenFailureHint(int open_error, const WideText& port_name, UiLanguag
   return OpenFailureHintText(OpenFailureCauseOf(open_error, port_name), language);
 }
 
-bool CarriesOpenError(const WideText& message) {
+std::size_t OpenErrorLineEnd(const WideText& message) {
   WideText open_error;
   CommErrorText(UiLanguageId, kCommOpenFailed, WideText(), open_error);
-  return message.find(open_error) != WideText::npos;
+  const std::size_t at = message.find(open_error);
+  if (at == WideText::npos) return WideText::npos;
+  const std::size_t line_end = message.find_first_of(u"\r\n", at + open_error.size());
+  return line_end == WideText::npos ? message.size() : line_end;
 }
 
 }  // namespace vistrel

@@ -5,6 +5,7 @@
 // platform seam: OpenFailureHint_posix.cpp (the permission error, the holders of PortHolder.h),
 // OpenFailureHint_win.cpp (only that the port is in use).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ std::string OpenFailureHintText(const OpenFailureCause& cause, UiLanguage langua
 // Both of the above.
 std::string OpenFailureHint(int open_error, const WideText& port_name, UiLanguage language);
 
-// True when the message holds the open error of a port that could not be opened (the text of
-// open-result code 2 in the interface language).
-bool CarriesOpenError(const WideText& message);
+// Where the line of the message that holds the open error of a port that could not be opened (the
+// text of open-result code 2 in the interface language) ends: at its line break or the message's
+// end; npos when the message holds no open error.
+std::size_t OpenErrorLineEnd(const WideText& message);
 
 }  // namespace vistrel

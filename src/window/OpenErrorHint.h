@@ -1,8 +1,8 @@
 #pragma once
 // The hint below the open error in the window's boxes: a box whose text holds the open error of a
-// port that could not be opened gets, as its last line, the advice of serial/OpenFailureHint.h
-// (no permission, or who holds the port) in the interface language, as the command-line tool
-// prints it after the same error.
+// port that could not be opened gets, on the line right after it, the advice of
+// serial/OpenFailureHint.h (no permission, or who holds the port) in the interface language, as the
+// command-line tool prints it after the same error.
 
 #include "support/types.h"
 #include "support/untUtils.h"
@@ -10,7 +10,8 @@
 namespace vistrel {
 
 // The message with the hint for this thread's last failed open of CurrentPortName as a line of
-// its own; the message unchanged when it holds no open error or the system tells nothing to mend.
+// its own below the open error; the message unchanged when it holds no open error or the system
+// tells nothing to mend.
 WideText WithOpenErrorHint(const WideText& message);
 
 // Shows every box through `inner` with WithOpenErrorHint's text.

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -169,17 +171,29 @@ class PortListWatcherTest : public QObject {
 
   void aPortAnotherProgramHoldsNamesTheHolderBelowTheOpenError_data() {
     QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("open_error");
-    QTest::addColumn<QString>("hint");  // %1: the holder
-    QTest::newRow("English") << kEnglish << QStringLiteral(" Error opening serial port!")
-                             << QStringLiteral("hint: the serial port is in use by process %1");
-    QTest::newRow("Chinese") << kChinese << QStringLiteral(" 打开串口出错，此串口不存在或被占用!")
-                             << QStringLiteral("提示：此串口正被 进程 %1 占用");
+    QTest::addColumn<QString>("hint");    // %1: the holder
+    QTest::addColumn<bool>("says_more");  // the box goes on below the hint
+    const QString english_error = QStringLiteral(" Error opening serial port!");
+    const QString english_hint = QStringLiteral("hint: the serial port is in use by process %1");
+    QTest::newRow("English") << kEnglish << QStringLiteral("btn_TextSend") << english_error
+                             << english_hint << false;
+    QTest::newRow("Chinese") << kChinese << QStringLiteral("btn_TextSend")
+                             << QStringLiteral(" 打开串口出错，此串口不存在或被占用!")
+                             << QStringLiteral("提示：此串口正被 进程 %1 占用") << false;
+    // A Setting's failed handshake lists its reasons after the open error: the hint stays next to
+    // the error it explains.
+    QTest::newRow("before a handshake's reasons")
+        << kEnglish << QStringLiteral("btn_brightness_set") << english_error << english_hint
+        << true;
   }
   void aPortAnotherProgramHoldsNamesTheHolderBelowTheOpenError() {
     QFETCH(int, language);
+    QFETCH(QString, button);
     QFETCH(QString, open_error);
     QFETCH(QString, hint);
+    QFETCH(bool, says_more);
     window_.reset();
     window_ = MakeWindow(dialogs_, language);
     QVERIFY(window_->SelectPort(Name(*first_)));
@@ -190,12 +204,15 @@ class PortListWatcherTest : public QObject {
     std::string name;
     std::getline(comm, name);
     QVERIFY(!name.empty());
-    Click(Find<QPushButton>(window_, "btn_TextSend"));
-    QCOMPARE(presenter_.boxes.size(), size_t{1});
-    QCOMPARE(presenter_.boxes[0].text,
-             open_error + QLatin1Char('\n') +
-                 hint.arg(QString::number(holder.pid()) + QStringLiteral(" (") +
-                          QString::fromStdString(name) + QLatin1Char(')')));
+    Click(Find<QPushButton>(window_, button.toLatin1().constData()));
+    QVERIFY(!presenter_.boxes.empty());
+    const QStringList lines =
+        presenter_.boxes[0].text.split(QRegularExpression(QStringLiteral("[\r\n]")));
+    QVERIFY2(lines.size() >= 2, qPrintable(presenter_.boxes[0].text));
+    QCOMPARE(lines[0], open_error);
+    QCOMPARE(lines[1], hint.arg(QString::number(holder.pid()) + QStringLiteral(" (") +
+                                QString::fromStdString(name) + QLatin1Char(')')));
+    QCOMPARE(lines.size() > 2, says_more);
   }
 
  private:
