@@ -63,19 +63,26 @@ void LinkRate::MovePort(int rate) {
 }
 
 // The model asked for at the rate the port is at until the display answers, at most
-// kLinkVerifyMs; at least once.
+// kLinkVerifyMs; at least once. A question that fails at once (a port that has gone: its write
+// fails) is asked again only after kStopSliceMs, so a dead port is not hammered.
 bool LinkRate::AnswersHere(AnswerPace pace, WideText& message) {
+  constexpr std::chrono::nanoseconds kRetryFloor = std::chrono::milliseconds(kStopSliceMs);
   Clock& clock = CurrentClock();
   const auto give_up = clock.Now() + std::chrono::milliseconds(kLinkVerifyMs);
   ByteString model;
   do {
+    const auto asked = clock.Now();
     if (QueryDeviceModel(message, model, pace)) return true;
-    if (ExchangeStopRequested()) return false;
+    const auto taken = clock.Now() - asked;
+    if (taken < kRetryFloor) clock.SleepFor(kRetryFloor - taken);
   } while (clock.Now() < give_up);
   return false;
 }
 
 LinkSwitch LinkRate::SwitchVerified(int rate, AnswerPace pace) {
+  // Not cut short by a stop (see the header): the job's own stop is looked at once it is through.
+  const ExchangeStop not_stopped;
+  const ScopedExchangeStop whole_switch(not_stopped);
   const int from = rate_;
   // The port tried at the rate while the line is quiet; nothing has gone out at it.
   const bool port_takes_it = CommTrySetBaudRate(LinkPort, rate);
@@ -95,7 +102,7 @@ LinkSwitch LinkRate::SwitchVerified(int rate, AnswerPace pace) {
   if (AnswersHere(pace, message)) return {rate, {}, {}};
   // A display that took no faster rate, then one that ignored the switch.
   const std::vector<int> tried = RatesTried(rate);
-  for (size_t i = 1; i < tried.size() && !ExchangeStopRequested(); ++i) {
+  for (size_t i = 1; i < tried.size(); ++i) {
     const int fallback = tried[i];
     TraceLineNote(u"no answer at " + RateText(rate_) + u" baud: asking at " + RateText(fallback) +
                   u" baud");
@@ -109,7 +116,6 @@ LinkSwitch LinkRate::SwitchVerified(int rate, AnswerPace pace) {
   }
   // Where the display was told to go is where the way back can reach it.
   if (rate_ != rate) MovePort(rate);
-  if (ExchangeStopRequested()) return {};
   return {0,
           u"the display does not answer at " + RatesText(tried) +
               u" baud after it was told to go to " + RateText(rate) +

@@ -46,8 +46,9 @@ class LinkRate {
   // The switch to a link rate above the transfer rate, verified (see above). A port that does not
   // take the rate is found before anything is sent: the display is then switched to the transfer
   // rate as SwitchTo does. The display's answer ends each wait (`pace`), at most kLinkVerifyMs a
-  // rate; a stop ends the asking, with LinkPort at the rate asked for, where the way back is sent.
-  // When no rate answers, LinkPort is left at the rate asked for too.
+  // rate. A stop asked for meanwhile does not cut the switch short (it is bounded, about 2.5 s):
+  // only its end tells at which rate the display now listens, where the way back must go. When
+  // no rate answers, LinkPort is left at the rate asked for, where the way back is sent.
   LinkSwitch SwitchVerified(int rate, AnswerPace pace);
   // The display told to go back to the operator's rate, sent at the rate the line is at, then
   // pause_ms for it to switch. LinkPort keeps its rate: it is closed next.

@@ -155,6 +155,50 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"LoaderWakeUp", {"download", "firmware", "@picture"}, false}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return info.param.name; });
 
+// A signal while the tool asks the display for its model at a faster link rate it took as 115200:
+// the asking runs to its end (about a second here) to learn where the display listens, and the way
+// back goes out there, not at the rate the display never took.
+TEST_F(CliInterruptTest, ASignalWhileTheLinkRateIsCheckedGivesTheDisplayBackWhereItListens) {
+  vdisplay::Faults takes_it_as_115200;
+  takes_it_as_115200.ignore_link_rate = true;
+  display_->SetFaults(takes_it_as_115200);
+  display_.ExpectUndecodedBytes();  // the questions at 921600 to a display at 115200
+  CliProcess cli(
+      WithPort({"--fast", "download", "--link-rate", "921600", "Picture_1", picture_.string()}));
+  ASSERT_TRUE(cli.Started());
+  ASSERT_TRUE(display_->WaitFor([](const DisplayState& s) { return s.baud_rate == 115200; }, 10s));
+  cli.Signal(SIGTERM);  // the tool has yet to move its port and ask at 921600
+
+  EXPECT_EQ(cli.Wait(5000ms), 143) << cli.Err();
+  EXPECT_EQ(cli.Killer(), 0);
+  ExpectDisplayGivenBack();
+}
+
+// A port that goes away while the display is asked at the new rate: each question then fails at
+// once (its write fails), and the tool asks again only after a pause, never in a tight loop.
+TEST_F(CliInterruptTest, APortGoneWhileTheLinkRateIsCheckedIsNotAskedInATightLoop) {
+  vdisplay::Faults deaf;
+  deaf.deaf_at_link_rate = true;
+  display_->SetFaults(deaf);
+  const std::filesystem::path trace = picture_.string() + ".trace";
+  CliProcess cli(WithPort({"--trace", trace.string(), "--fast", "download", "--link-rate", "921600",
+                           "Picture_1", picture_.string()}));
+  ASSERT_TRUE(cli.Started());
+  ASSERT_TRUE(display_->WaitFor([](const DisplayState& s) { return s.baud_rate == 921600; }, 10s));
+  display_->Stop();
+
+  EXPECT_EQ(cli.Wait(10000ms), 1) << cli.Err();
+  std::ifstream lines(trace);
+  int failed_writes = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("write failed") != std::string::npos) ++failed_writes;
+  }
+  std::filesystem::remove(trace);
+  // Three rates asked for at most 500 ms each, a question at most every 50 ms: some 30 at most.
+  EXPECT_GT(failed_writes, 0);
+  EXPECT_LE(failed_writes, 40);
+}
+
 // The tool stopped (SIGSTOP) for longer than the watchdog's 10 s in the middle of a download, then
 // let go on (SIGCONT): the display's request has waited in the port all the while, so the watchdog
 // finds it there and the download goes on to its end, in both modes.

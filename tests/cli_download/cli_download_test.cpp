@@ -311,7 +311,10 @@ TEST_F(CliDownloadTest, ALinkRateTheJobCannotRunAtIsAUsageError) {
              "--link-rate above 115200 needs the fast transfer mode (--fast, or fast_transfer=1 "
              "in vistrel.ini)"},
         Case{{"--fast", "download", "--link-rate", "57600", "Picture_1", picture},
-             "a download's link rate is 115200 baud or more, not 57600"},
+             "a download's link rate is one of 115200, 230400, 460800, 921600, not 57600"},
+        // A rate the port takes, but not one a stranded display is looked for at.
+        Case{{"--fast", "download", "--link-rate", "1000000", "Picture_1", picture},
+             "a download's link rate is one of 115200, 230400, 460800, 921600, not 1000000"},
         Case{{"--fast", "download-fonts", "--link-rate", "250000"},
              "the serial port does not take 250000 baud"}}) {
     const CliRun run = RunCli(

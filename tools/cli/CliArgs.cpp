@@ -95,9 +95,13 @@ CLI::Validator LinkBaudRate() {
       [](std::string& value) {
         std::string problem = PortBaudRate()(value);
         if (!problem.empty()) return problem;
-        if (std::stol(value) < kTransferBaudRate) {
-          return "a download's link rate is " + std::to_string(kTransferBaudRate) +
-                 " baud or more, not " + value;
+        // Only the rates a stranded display is looked for at: a tool killed mid-file leaves the
+        // display at its link rate, where the next command must still find it.
+        const long rate = std::stol(value);
+        if (std::find(kLinkRates.begin(), kLinkRates.end(), rate) == kLinkRates.end()) {
+          std::vector<std::string> rates;
+          for (const int link_rate : kLinkRates) rates.push_back(std::to_string(link_rate));
+          return "a download's link rate is one of " + JoinNames(rates) + ", not " + value;
         }
         return std::string();
       },
