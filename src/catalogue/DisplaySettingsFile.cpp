@@ -18,10 +18,6 @@ namespace vistrel {
 
 namespace {
 
-constexpr char kProgramConfigRefusal[] =
-    "it is the program's own settings file, which holds its handshake keys. Save the display's "
-    "settings under another name.";
-
 void AppendHex4(WideText& out, char16_t c) {
   static constexpr char16_t kDigits[] = u"0123456789abcdef";
   out += u"\\u00";
@@ -115,7 +111,9 @@ bool WriteSettingsFile(const std::string& path, const TDisplayInfo& record, int 
   // The program's own vistrel.ini holds the handshake keys: a display's settings written over it
   // would leave every later handshake without its keys.
   if (IsProgramConfigFile(PathFromUtf8(path))) {
-    error = Utf8ToWide("Cannot save the settings as \"" + path + "\": " + kProgramConfigRefusal);
+    error = Utf8ToWide("Cannot save the settings as \"" + EscapeControls(path) +
+                       "\": " + kProgramConfigFileReason +
+                       ". Save the display's settings under another name.");
     return false;
   }
   const ByteString bytes = WideToCodePage(SettingsFileText(record, ansi_code_page), ansi_code_page);

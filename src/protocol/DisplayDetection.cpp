@@ -10,6 +10,7 @@
 #include "protocol/FrameTrace.h"
 #include "protocol/untLCD.h"
 #include "serial/untComm.h"
+#include "support/EscapedText.h"
 #include "support/LineTrace.h"
 #include "support/clock.h"
 
@@ -101,8 +102,8 @@ PortFinding SearchPort(const WideText& port, const std::vector<int>& rates,
 
 ProbeResult ProbeDisplay(const WideText& port, int baud_rate) {
   ProbePort probe;
-  TraceLineNote(u"Detect: probing " + port + u" at " + Utf8ToWide(std::to_string(baud_rate)) +
-                u" baud");
+  TraceLineNote(u"Detect: probing " + EscapeControls(port) + u" at " +
+                Utf8ToWide(std::to_string(baud_rate)) + u" baud");
   if (CommOpen(probe.handle(), port, baud_rate) != kCommOpened) return {OutcomeOfFailedOpen(), {}};
   WideText message;
   if (!CommWrite(probe.handle(), ModelQueryCommand, message)) return {ProbeOutcome::kNoAnswer, {}};

@@ -76,7 +76,9 @@ TraceSecrets TraceSecrets::OfSettings(const VistrelConfig& config) {
     secrets.AddText(secret->view());
   }
   // The conversions' results are copies of the code: each is wiped once compared or kept.
-  WideText code = Utf8ToWide(std::string(config.service_code.view()));
+  std::string code_utf8(config.service_code.view());
+  WideText code = Utf8ToWide(code_utf8);
+  Wipe(code_utf8);
   for (const TCodePages& row : CodePages) {
     if (!CodePageIsConvertible(row.CodePageName)) continue;
     ByteString form = WideToCodePage(code, row.CodePageName);

@@ -55,6 +55,11 @@ std::vector<std::filesystem::path> ConfigFilePaths();
 // program's file on Windows. No settings file of the display is ever written there.
 bool IsProgramConfigFile(const std::filesystem::path& path);
 
+// Why nothing else (a display's settings, a trace) is written over a file IsProgramConfigFile
+// names.
+inline constexpr char kProgramConfigFileReason[] =
+    "it is the program's own settings file, which holds its handshake keys";
+
 // Checks a key or vector setting: exactly 16 printable ASCII characters. Empty when well formed,
 // otherwise the message that names the setting ("Handshake key A is missing or malformed ...").
 WideText CheckKeySetting(const char* name, std::string_view value);

@@ -91,7 +91,7 @@ void DisplayTestPage::edt_TextChange() {
   if (IsServiceCode(std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()),
                                         static_cast<size_t>(typed.size())))) {
     emit serviceCodeEntered();
-    edt_Text->clear();
+    edt_Text->setText(QString());  // unlike clear(), keeps no undo step that holds the code
   }
 }
 

@@ -16,7 +16,9 @@
 #include <algorithm>
 
 #include "support/EscapedText.h"
+#include "support/FilePaths.h"
 #include "support/PrivateFile.h"
+#include "support/VistrelConfig.h"
 #include "support/untUtils.h"
 #include "window/InterfaceLanguage.h"
 #include "window/LayoutHelpers.h"
@@ -152,10 +154,13 @@ void LineTracePane::SaveToFile() {
       {InterfaceText("txt_TraceFileFilter"), QString(), QStringLiteral("vistrel-trace.txt")});
   if (!chosen) return;
   const QByteArray text = (Text() + QLatin1Char('\n')).toUtf8();
-  // For its owner alone, never through a link; saved only once flushed and closed.
+  // For its owner alone, never through a link, never over the program's own settings file; saved
+  // only once flushed and closed.
   PrivateFile file;
   std::string reason;
-  if (!file.Create(*chosen, reason) || !file.Write(text.toStdString(), reason) ||
+  const bool own_settings = IsProgramConfigFile(PathFromUtf8(*chosen));
+  if (own_settings) reason = kProgramConfigFileReason;
+  if (own_settings || !file.Create(*chosen, reason) || !file.Write(text.toStdString(), reason) ||
       !file.Close(reason)) {
     ShowMessageBox(ToWide(InterfaceText("txt_TraceSaveFailed")
                               .arg(QString::fromStdString(EscapeControls(*chosen)),

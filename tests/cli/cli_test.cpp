@@ -550,6 +550,24 @@ TEST_F(CliTest, SettingsWriteNeverReplacesTheProgramsOwnSettingsFile) {
   const CliRun other = RunCli({"settings", "write", "shop"}, env, in_folder, copy.string());
   EXPECT_EQ(other.exit_code, 0) << other.err;
   EXPECT_TRUE(fs::exists(fs::path(folder) / "shop.ini"));
+  // Nor is a trace written over it.
+  const CliRun traced =
+      RunCli({"--trace", "vistrel.ini", "settings", "default"}, env, in_folder, copy.string());
+  EXPECT_NE(traced.exit_code, 0);
+  EXPECT_THAT(traced.err, ::testing::HasSubstr("cannot write the trace file vistrel.ini: it is "
+                                               "the program's own settings file"));
+  EXPECT_EQ(ReadFileBytes(beside.string()), keys);
+  // Reached through a link in a folder whose name holds an escape sequence, the refusal shows the
+  // name escaped.
+  const fs::path odd = fs::path(folder) / "d\x1b[2J";
+  fs::create_directory(odd);
+  fs::create_symlink(beside, odd / "x.ini");
+  const CliRun escaped =
+      RunCli({"settings", "write", (odd / "x").string()}, env, in_folder, copy.string());
+  EXPECT_EQ(escaped.exit_code, 1);
+  EXPECT_THAT(escaped.err, ::testing::HasSubstr("program's own settings file"));
+  EXPECT_EQ(escaped.err.find('\x1b'), std::string::npos) << escaped.err;
+  EXPECT_EQ(ReadFileBytes(beside.string()), keys);
   fs::remove_all(folder);
 }
 

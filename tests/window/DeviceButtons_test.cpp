@@ -625,6 +625,8 @@ class DeviceButtonsTest : public QObject {
                  ->indexOf(Find<QWidget>(window_, "tsDownloadFile")),
              3);
     QCOMPARE(Find<QLineEdit>(window_, "edt_Text")->text(), QString());
+    // Nor does the field's undo bring it back (the code would stay in memory for the whole run).
+    QVERIFY(!Find<QLineEdit>(window_, "edt_Text")->isUndoAvailable());
     Click(Find<QPushButton>(window_, "btn_TextSend"));
     QVERIFY(WaitForTail(QByteArray(1, '\0')));  // the empty text
     QTest::keyClicks(Find<QLineEdit>(window_, "edt_Text"),

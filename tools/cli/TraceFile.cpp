@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "support/EscapedText.h"
+#include "support/FilePaths.h"
+#include "support/VistrelConfig.h"
 
 namespace vistrel::cli {
 
@@ -22,6 +24,11 @@ TraceFile::~TraceFile() {
 
 bool TraceFile::Open(const std::string& utf8_path, std::string& error) {
   std::string reason;
+  if (IsProgramConfigFile(PathFromUtf8(utf8_path))) {
+    error = "cannot write the trace file " + EscapeControls(utf8_path) + ": " +
+            kProgramConfigFileReason;
+    return false;
+  }
   if (!file_.Create(utf8_path, reason)) {
     error = "cannot write the trace file " + EscapeControls(utf8_path) + ": " + reason;
     return false;
