@@ -73,16 +73,26 @@ bool LinkRate::AnswersHere(AnswerPace pace, WideText& message) {
   do {
     const auto asked = clock.Now();
     if (QueryDeviceModel(message, model, pace)) return true;
+    if (ExchangeStopRequested()) return false;
     const auto taken = clock.Now() - asked;
     if (taken < kRetryFloor) clock.SleepFor(kRetryFloor - taken);
   } while (clock.Now() < give_up);
   return false;
 }
 
+// Stopped before it is known where the display listens: the way back to the operator's rate goes
+// out at each rate it may be at, the one it was told to go to first. Each is off the wire before
+// the port moves on; the display hears the one at its rate and takes the others as noise.
+void LinkRate::BackFromEveryRate(const std::vector<int>& rates) {
+  for (const int at : rates) {
+    if (rate_ != at) MovePort(at);
+    WideText ignored;
+    SwitchLinkBaudRate(CurrentBaudRate, ignored);
+    CurrentClock().SleepMs(LineTimeMs(kSwitchCommandBytes, at) + kSwitchOffTheWireMs);
+  }
+}
+
 LinkSwitch LinkRate::SwitchVerified(int rate, AnswerPace pace) {
-  // Not cut short by a stop (see the header): the job's own stop is looked at once it is through.
-  const ExchangeStop not_stopped;
-  const ScopedExchangeStop whole_switch(not_stopped);
   const int from = rate_;
   // The port tried at the rate while the line is quiet; nothing has gone out at it.
   const bool port_takes_it = CommTrySetBaudRate(LinkPort, rate);
@@ -102,7 +112,7 @@ LinkSwitch LinkRate::SwitchVerified(int rate, AnswerPace pace) {
   if (AnswersHere(pace, message)) return {rate, {}, {}};
   // A display that took no faster rate, then one that ignored the switch.
   const std::vector<int> tried = RatesTried(rate);
-  for (size_t i = 1; i < tried.size(); ++i) {
+  for (size_t i = 1; i < tried.size() && !ExchangeStopRequested(); ++i) {
     const int fallback = tried[i];
     TraceLineNote(u"no answer at " + RateText(rate_) + u" baud: asking at " + RateText(fallback) +
                   u" baud");
@@ -113,6 +123,10 @@ LinkSwitch LinkRate::SwitchVerified(int rate, AnswerPace pace) {
                   RateText(fallback) + u" baud",
               {}};
     }
+  }
+  if (ExchangeStopRequested()) {
+    BackFromEveryRate(tried);
+    return {};
   }
   // Where the display was told to go is where the way back can reach it.
   if (rate_ != rate) MovePort(rate);

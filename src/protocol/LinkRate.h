@@ -46,9 +46,9 @@ class LinkRate {
   // The switch to a link rate above the transfer rate, verified (see above). A port that does not
   // take the rate is found before anything is sent: the display is then switched to the transfer
   // rate as SwitchTo does. The display's answer ends each wait (`pace`), at most kLinkVerifyMs a
-  // rate. A stop asked for meanwhile does not cut the switch short (it is bounded, about 2.5 s):
-  // only its end tells at which rate the display now listens, where the way back must go. When
-  // no rate answers, LinkPort is left at the rate asked for, where the way back is sent.
+  // rate. A stop ends the asking: the way back to the operator's rate is then sent at every rate
+  // the display may be at (it is not known yet which), LinkPort left at the last. When no rate
+  // answers, LinkPort is left at the rate asked for, where the way back is sent.
   LinkSwitch SwitchVerified(int rate, AnswerPace pace);
   // The display told to go back to the operator's rate, sent at the rate the line is at, then
   // pause_ms for it to switch. LinkPort keeps its rate: it is closed next.
@@ -58,6 +58,7 @@ class LinkRate {
  private:
   void MovePort(int rate);
   bool AnswersHere(AnswerPace pace, WideText& message);
+  void BackFromEveryRate(const std::vector<int>& rates);
 
   int rate_ = 0;
 };

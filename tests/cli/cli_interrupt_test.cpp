@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WaitCase>& info) { return info.param.name; });
 
 // A signal while the tool asks the display for its model at a faster link rate it took as 115200:
-// the asking runs to its end (about a second here) to learn where the display listens, and the way
-// back goes out there, not at the rate the display never took.
+// where the display listens is not known yet, so the way back goes out at every rate it may be
+// at, not only at the rate the display never took.
 TEST_F(CliInterruptTest, ASignalWhileTheLinkRateIsCheckedGivesTheDisplayBackWhereItListens) {
   vdisplay::Faults takes_it_as_115200;
   takes_it_as_115200.ignore_link_rate = true;
