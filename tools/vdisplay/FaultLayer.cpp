@@ -98,7 +98,11 @@ void FaultLayer::AsStored(uint32_t index, ByteString& block, const Faults& fault
 bool FaultLayer::GivesUp(uint32_t stored, Faults& faults) const {
   if (faults.give_up_after_blocks <= 0 || static_cast<int>(stored) != faults.give_up_after_blocks)
     return false;
-  faults.give_up_after_blocks = 0;  // once
+  if (faults.give_up_transfers > 1) {
+    --faults.give_up_transfers;
+  } else {
+    faults.give_up_after_blocks = 0;  // the last transfer to give up
+  }
   return true;
 }
 

@@ -48,6 +48,8 @@ inline constexpr auto kFaultOptions = std::to_array<FaultOption>({
      &Faults::ask_two_blocks},
     {"--give-up-after", "end the next transfer after N blocks, reporting the CRC of what came",
      nullptr, nullptr, &Faults::give_up_after_blocks, "N"},
+    {"--give-up-transfers", "give up N transfers in a row under --give-up-after (default: one)",
+     nullptr, nullptr, &Faults::give_up_transfers, "N"},
     {"--reask-block", "ask for the second block N times more before taking it", nullptr, nullptr,
      &Faults::reask_block_times, "N"},
     {"--start-at-rate", "start with the line at RATE (where a download left it), keeping --baud",

@@ -30,7 +30,8 @@ struct Faults {
   bool ask_same_block = false;  // store the first block, then keep asking for the second
   bool ask_two_blocks = false;  // answer every block frame by asking for the other of blocks 0, 1
   int give_up_after_blocks = 0;  // end the next transfer after this many blocks, reporting it
-                                 // complete with the CRC of what came (once; 0: never)
+                                 // complete with the CRC of what came (0: never)
+  int give_up_transfers = 0;     // the transfers given up so, in a row from the next (0: one)
   int reask_block_times = 0;     // ask for the second block this many times more before taking it
                                  // (its flash write failing), in every transfer
   int start_baud_rate = 0;       // the line's rate when the display starts (one a download left it
