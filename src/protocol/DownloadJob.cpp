@@ -309,6 +309,7 @@ bool DownloadJob::NextDownload() {
 
 void DownloadJob::StartReceiving() {
   state_.FileInTransfer = true;
+  held_completion_.reset();
   watch_.Start(state_.TransferData.size(),
                std::chrono::milliseconds(options_.watchdog_interval_ms));
   time_left_.FileBegins(state_.TransferData.size());
@@ -409,10 +410,11 @@ void DownloadJob::ReleaseLink(int pause_ms) {
 
 // The watchdog's tick: 10 s without a frame from the display. The port is looked at first: bytes
 // waiting there (the tool itself was stopped or the computer slept, and the receive thread has not
-// posted them yet) are the display speaking, not silence.
+// posted them yet) are the display speaking, not silence. Silence after a completion held as a
+// possible late repeat is the display's give-up of the file: the queue goes on.
 void DownloadJob::timOutTimer() {
   const ScopedExchangeStop stop(stop_);
-  if (DisplaySpokeMeanwhile()) return;
+  if (DisplaySpokeMeanwhile() || TakeHeldCompletion()) return;
   const bool mid_file = state_.FileInTransfer;
   NotifyEnd();
   host_.DisarmWatchdog();

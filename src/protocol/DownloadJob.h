@@ -26,6 +26,7 @@
 #include <istream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -173,6 +174,7 @@ class DownloadJob {
   void EndProgress();
   void AnswerBlockRequest(const ByteString& S);
   bool IsLateRepeat(const ByteString& S) const;
+  bool TakeHeldCompletion();
   void CompleteFile(const ByteString& S);
   void GiveUpFile(RequestVerdict verdict, uint32_t block);
   void ReportFile(std::optional<uint16_t> display_crc);
@@ -199,6 +201,9 @@ class DownloadJob {
   uint64_t frames_taken_ = 0;
   // The CRCs the display reported at the last files' ends (a late repeat carries one of them).
   std::deque<ByteString> reported_crcs_;
+  // A completion before the file's last block dropped as a possible late repeat, until the display
+  // asks for a block again.
+  std::optional<ByteString> held_completion_;
 };
 
 }  // namespace vistrel

@@ -78,11 +78,14 @@ bool DownloadJob::TransmitExp(const ByteString& S) {
       AnswerBlockRequest(S);
       break;
     case kFrameDownloadComplete:
-      // Before the last block has gone out this is no completion of the file: a late repeat of an
-      // earlier file's (whose CRC may be this one's) is dropped and the transfer goes on; any
-      // other is a display that gave up on the file, which fails.
+      // Before the last block has gone out this is no completion of the file. One with the CRC of
+      // an earlier file's completion may be a late repeat of it: dropped, and held until the
+      // display shows which it was (it asks for a block: a repeat; it asks for nothing more: it
+      // gave up on this file, see TakeHeldCompletion). Any other is a display that gave up on the
+      // file, which fails.
       if (!watch_.LastBlockSent() && IsLateRepeat(S)) {
         TraceDropped(S);
+        held_completion_ = S;
         break;
       }
       CompleteFile(S);
@@ -98,6 +101,7 @@ bool DownloadJob::TransmitExp(const ByteString& S) {
 }
 
 void DownloadJob::AnswerBlockRequest(const ByteString& S) {
+  held_completion_.reset();  // the display goes on with the file: that completion was a repeat
   const uint32_t index = FrameField(S);
   const RequestVerdict verdict = watch_.Request(index, CurrentClock().Now());
   if (verdict != RequestVerdict::kSend) return GiveUpFile(verdict, index);
@@ -120,7 +124,19 @@ bool DownloadJob::IsLateRepeat(const ByteString& S) const {
          std::find(reported_crcs_.begin(), reported_crcs_.end(), crc) != reported_crcs_.end();
 }
 
+// The watchdog's time passed and the display's last word on the file was a held completion: it
+// gave up on the file (the CRC of what it holds was an earlier file's too, as fonts of one first
+// part give when given up early). The file fails and the queue goes on.
+bool DownloadJob::TakeHeldCompletion() {
+  if (!state_.FileInTransfer || !held_completion_) return false;
+  DebugTrace(u"watchdog: no request after a completion before the last block: a file given up");
+  const ByteString S = *held_completion_;
+  CompleteFile(S);
+  return true;
+}
+
 void DownloadJob::CompleteFile(const ByteString& S) {
+  held_completion_.reset();
   host_.DisarmWatchdog();
   threads_.SuspendReceiveThread();
   state_.FileInTransfer = false;
@@ -131,7 +147,8 @@ void DownloadJob::CompleteFile(const ByteString& S) {
   if (reported_crcs_.size() > kRememberedCrcs) reported_crcs_.pop_front();
   const int p = state_.JobPosition;
   const WideText name = Utf8ToWide(std::string(FlashFileAt(p).DisplayName));
-  const bool confirmed = crc == state_.TransferCrcBytes;
+  // Before the last block has gone out the display cannot hold the file, whatever its CRC.
+  const bool confirmed = crc == state_.TransferCrcBytes && watch_.LastBlockSent();
   if (confirmed) {
     if (IsFontRow(p)) host_.ShowLogOnRichEdit(name + u" [" + u"Succeed" + u"]", false);
     ++state_.Statistics_S;
@@ -169,7 +186,7 @@ void DownloadJob::ReportFile(std::optional<uint16_t> display_crc) {
   report.bytes = state_.TransferData.size();
   report.crc = Crc16Of(state_.TransferData);
   report.display_crc = display_crc;
-  report.confirmed = display_crc && *display_crc == report.crc;
+  report.confirmed = display_crc && *display_crc == report.crc && watch_.LastBlockSent();
   report.last_block = watch_.LastSentNumber();
   report.block_count = watch_.BlockCount();
   host_.FileEnded(report);

@@ -770,6 +770,56 @@ TEST_P(GiveUpTest, TheQueueGoesOnAfterAFileTheDisplayGaveUpOn) {
   EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
 }
 
+// Fonts of one first part (as the built-in code pages have): a display that gives up on two of
+// them after their first block reports the same CRC for both, the first one's CRC being what a
+// late repeat of it would carry during the second. The second is taken as given up once the
+// display asks for nothing more: both fail with their lines, and the queue goes on to the third.
+TEST_P(GiveUpTest, TwoFontsOfOneFirstPartGivenUpFailEachAndTheQueueGoesOn) {
+  vdisplay::Faults faults;
+  faults.give_up_after_blocks = 1;
+  faults.give_up_transfers = 2;
+  StartDisplay(faults);
+  const ByteString first_part = FileContent(256, 4);
+  const auto font = [first_part](std::string_view name) {
+    return first_part + "font " + std::string(name) + " " +
+           FileContent(44, static_cast<int>(name.size()));
+  };
+  MakeJob({[font](std::string_view name) -> std::unique_ptr<std::istream> {
+             if (name != "CP437" && name != "CP737" && name != "CP850") return nullptr;
+             return std::make_unique<std::istringstream>(font(name));
+           },
+           kShortWatchdogMs, GetParam()});
+  job_->btn_CharacterSetDownAllClick();
+  ASSERT_TRUE(host_.RunJob(*job_, kJobLimitMs));
+
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Done! [Succeed 1 / Failed 2]");
+  const auto holds = [](const std::string& row) {
+    return row +
+           ": the transfer ended after block 1 of 2; its flash row now holds a partial file: "
+           "download it again";
+  };
+  EXPECT_EQ(host_.log, (std::vector<LogLine>{{"CP437 [Failed]:CRC check error", true},
+                                             {holds("CP437"), true},
+                                             {"CP437_40x40 [Failed]:not suport", true},
+                                             {"CP737 [Failed]:CRC check error", true},
+                                             {holds("CP737"), true},
+                                             {"CP850 [Succeed]", false},
+                                             {"CP936_GBK [Failed]:not suport", true}}));
+  EXPECT_EQ(host_.notices, (std::vector<std::string>{holds("CP437"), holds("CP737")}));
+  EXPECT_EQ(Stored(AddressOf(1)), first_part);
+  EXPECT_EQ(Stored(AddressOf(3)), first_part);
+  EXPECT_EQ(Stored(AddressOf(kPositionCP850)), font("CP850"));
+  ASSERT_EQ(host_.files.size(), 3u);
+  for (size_t i : {0u, 1u}) {
+    EXPECT_FALSE(host_.files[i].confirmed) << i;
+    EXPECT_EQ(host_.files[i].display_crc, Crc16Of(first_part)) << i;
+    EXPECT_EQ(host_.files[i].last_block, 1u) << i;
+  }
+  EXPECT_TRUE(host_.files[2].confirmed);
+  EXPECT_TRUE(DisplayBackAt(kOperatorBaud));
+}
+
 INSTANTIATE_TEST_SUITE_P(DownloadJob, GiveUpTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "FastMode" : "DefaultMode";
